@@ -1,0 +1,47 @@
+// Small shared types: the object and component bases, notify handlers, rectangles.
+// Everything here is plain C++ with no platform headers, so every folder may use it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace korvala {
+
+// Base of every class that can be a handler's sender.
+class TObject {
+ public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject() = default;
+};
+
+// A non-visual component: it knows its owner and nothing else about it.
+class TComponent : public TObject {
+ public:
+  explicit TComponent(TComponent* Owner) : FOwner(Owner) {}
+  TComponent* Owner() const { return FOwner; }
+
+ private:
+  TComponent* FOwner;
+};
+
+// A handler with a sender, as events of components are called.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// Left and top inclusive, right and bottom exclusive.
+struct TRect {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Right = 0;
+  int32_t Bottom = 0;
+  friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+// Modifier keys held with a key or mouse event.
+enum TShiftFlag : uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
+using TShiftState = uint8_t;
+
+enum class TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+
+}  // namespace korvala
