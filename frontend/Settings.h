@@ -1,0 +1,48 @@
+// Settings and profiles in config.ini. The settings are read once at start-up; the
+// eight profiles each have a name (edited by hand in the file) and a progress, the
+// index of the mail the player is at. Two writes exist: the chosen profile and the
+// progress of the current profile.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace korvala {
+
+class TIniFile;
+
+// What config.ini holds for the run. Values are kept as read, without range checks:
+// a volume above 100 or a profile number outside 1..8 is passed on as it is.
+struct TSettings {
+  int32_t FVolume = 100;       // 0..100, applied to the sounds at start-up
+  bool FMute = false;          // every sound silent
+  bool FFullScreen = false;
+  bool FHighGraphics = true;   // detail pictures, water, terrain, clouds, smoke, debris
+  int32_t FProfile = 1;        // current profile number
+  bool FJoystick = false;      // read and kept; nothing uses it
+  int32_t FProgress = 0;       // index of the current profile's mail
+};
+
+// "prof" followed by the number in decimal: the section of profile N.
+std::string ProfileSection(int32_t Profile);
+
+// Start-up: volume, mute, full screen, high graphics, profile, joystick, in that order.
+void ReadSettings(const TIniFile& Ini, TSettings& Settings);
+// The progress stored for Profile; 0 when missing.
+int32_t ReadProgress(const TIniFile& Ini, int32_t Profile);
+// The name of profile N, as Windows-1257 bytes; "Tīrs profils" when it has none.
+std::string ReadProfileCaption(const TIniFile& Ini, int32_t Profile);
+
+// Choosing profile N: it becomes current, its progress is loaded, and the choice is
+// written so the next start begins with it. Returns false if the write failed
+// (reported on stderr; the choice still holds for this run).
+bool ChooseProfile(TIniFile& Ini, TSettings& Settings, int32_t Profile);
+// A mission reached a progress step: it becomes the progress and is written to the
+// current profile's section at once. Returns false if the write failed.
+bool StoreProgress(TIniFile& Ini, TSettings& Settings, int32_t Progress);
+
+// A sound's volume in hundredths of a decibel for these settings: -10000 when muted,
+// else volume x 100 - 10000.
+int32_t SoundVolume(const TSettings& Settings);
+
+}  // namespace korvala

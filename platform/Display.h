@@ -1,0 +1,32 @@
+// The window side of drawing: what the sprite renderer asks of the window it draws
+// into. The renderer records frames into a TFrameExchange; the display replays them
+// on the window thread. Nothing here exposes SDL.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/DrawList.h"
+
+namespace korvala {
+
+enum class TDeviceResult {
+  drOk,
+  drNoVideo,        // the video system could not start
+  drNoDisplayMode,  // the desktop's display mode is unknown
+  drNoDevice,       // no renderer could be made for the window
+  drNoSprite,       // the renderer cannot draw textured sprites
+};
+
+// Device types: 0 accelerated, 1 software, 2 accelerated with software fallback.
+class IDisplay {
+ public:
+  virtual ~IDisplay() = default;
+  // Window thread, at start-up. Frames published to Frames are presented from then on.
+  virtual TDeviceResult CreateDevice(bool FullScreen, int32_t Width, int32_t Height,
+                                     uint8_t DeviceType, TFrameExchange& Frames) = 0;
+  // Window thread, at shutdown, after the last frame has been recorded.
+  virtual void ReleaseDevice() = 0;
+};
+
+}  // namespace korvala

@@ -1,0 +1,17 @@
+#include "platform/MessageBox.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/Win1257.h"
+
+namespace korvala {
+
+void ShowErrorMessage(const std::string& Text) {
+  const std::string Utf8 = Win1257ToUtf8(Text);
+  std::fprintf(stderr, "Korvala: %s\n", Utf8.c_str());
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Korvala", Utf8.c_str(), nullptr);
+}
+
+}  // namespace korvala

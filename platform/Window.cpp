@@ -1,0 +1,269 @@
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/Win1257.h"
+
+namespace korvala {
+
+TApplication::TApplication(const std::string& Title) : FTitle(Title) {
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
+  }
+}
+
+TApplication::~TApplication() { SDL_Quit(); }
+
+namespace {
+
+// Our own events: a frame was published, a synchronised call is queued, close.
+enum TUserCode { ucFrame = 1, ucSync = 2, ucClose = 3 };
+
+TShiftState ShiftOf(Uint16 Mod) {
+  TShiftState S = 0;
+  if (Mod & KMOD_SHIFT) S |= ssShift;
+  if (Mod & KMOD_ALT) S |= ssAlt;
+  if (Mod & KMOD_CTRL) S |= ssCtrl;
+  return S;
+}
+
+TShiftState MouseShift(Uint32 Buttons) {
+  TShiftState S = ShiftOf(static_cast<Uint16>(SDL_GetModState()));
+  if (Buttons & SDL_BUTTON_LMASK) S |= ssLeft;
+  if (Buttons & SDL_BUTTON_RMASK) S |= ssRight;
+  if (Buttons & SDL_BUTTON_MMASK) S |= ssMiddle;
+  return S;
+}
+
+// The Windows virtual key of an SDL key, for the keys that have one the game may see.
+uint16_t VirtualKey(const SDL_Keysym& Key) {
+  const SDL_Keycode K = Key.sym;
+  if (K >= SDLK_a && K <= SDLK_z) return static_cast<uint16_t>('A' + (K - SDLK_a));
+  if (K >= SDLK_0 && K <= SDLK_9) return static_cast<uint16_t>('0' + (K - SDLK_0));
+  if (K >= SDLK_F1 && K <= SDLK_F12) return static_cast<uint16_t>(112 + (K - SDLK_F1));
+  switch (K) {
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_SPACE: return 32;
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+struct TAppWindow::TImpl {
+  SDL_Window* Window = nullptr;
+  SDL_Renderer* Renderer = nullptr;
+  Uint32 UserEvent = 0;
+  std::atomic<bool> Active{false};
+  std::atomic<bool> FramePending{false};  // a frame wake-up is already queued
+  std::array<std::atomic<uint8_t>, keyCount> Keys{};
+  TFrameExchange* Frames = nullptr;
+  std::vector<SDL_Texture*> Textures;  // by slot
+  TDrawList LastPresented;
+  bool HavePresented = false;
+  bool NeedRepaint = false;
+  std::atomic<uint64_t> Presented{0};
+
+  void Post(TUserCode Code) {
+    SDL_Event E{};
+    E.type = UserEvent;
+    E.user.code = Code;
+    SDL_PushEvent(&E);
+  }
+
+  void Replay(const TDrawList& List) {
+    const uint32_t C = List.ClearColor;
+    SDL_SetRenderDrawColor(Renderer, (C >> 16) & 0xFF, (C >> 8) & 0xFF, C & 0xFF, 0xFF);
+    SDL_RenderClear(Renderer);
+    for (const TDrawCommand& D : List.Commands) {
+      if (D.Slot < 0 || static_cast<size_t>(D.Slot) >= Textures.size()) continue;
+      SDL_Texture* Texture = Textures[static_cast<size_t>(D.Slot)];
+      if (!Texture) continue;
+      int W = 0, H = 0;
+      SDL_QueryTexture(Texture, nullptr, nullptr, &W, &H);
+      const SDL_Rect Source = D.WholeTexture ? SDL_Rect{0, 0, W, H}
+                                             : SDL_Rect{D.Source.Left, D.Source.Top,
+                                                        D.Source.Right - D.Source.Left,
+                                                        D.Source.Bottom - D.Source.Top};
+      const SDL_FRect Dest{D.X, D.Y, Source.w * D.ScaleX, Source.h * D.ScaleY};
+      const SDL_FPoint Center{D.CenterX, D.CenterY};
+      SDL_SetTextureColorMod(Texture, (D.Color >> 16) & 0xFF, (D.Color >> 8) & 0xFF,
+                             D.Color & 0xFF);
+      SDL_SetTextureAlphaMod(Texture, D.Color >> 24);
+      SDL_RenderCopyExF(Renderer, Texture, &Source, &Dest,
+                        static_cast<double>(D.Rotation) * 180.0 / M_PI, &Center, SDL_FLIP_NONE);
+    }
+  }
+
+  // Shows the newest published frame; an unchanged picture is not drawn again.
+  void PresentNewest() {
+    FramePending = false;
+    if (!Renderer || !Frames) return;
+    const TDrawList* List = Frames->TakeNewest();
+    if (!List) {
+      if (!NeedRepaint || !HavePresented) return;
+      List = &LastPresented;
+    } else if (HavePresented && !NeedRepaint && *List == LastPresented) {
+      return;
+    }
+    Replay(*List);
+    SDL_RenderPresent(Renderer);
+    if (List != &LastPresented) LastPresented = *List;
+    HavePresented = true;
+    NeedRepaint = false;
+    ++Presented;
+  }
+};
+
+TAppWindow::TAppWindow(const std::string& Caption, int Width, int Height)
+    : FImpl(std::make_unique<TImpl>()) {
+  FImpl->UserEvent = SDL_RegisterEvents(1);
+  FImpl->Window = SDL_CreateWindow(Win1257ToUtf8(Caption).c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, Width, Height,
+                                   SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+  if (!FImpl->Window || FImpl->UserEvent == static_cast<Uint32>(-1)) {
+    throw std::runtime_error(std::string("Cannot create the window: ") + SDL_GetError());
+  }
+  TImpl* Impl = FImpl.get();
+  FSync.SetWake([Impl] { Impl->Post(ucSync); });
+}
+
+TAppWindow::~TAppWindow() {
+  FSync.SetWake(nullptr);
+  ReleaseDevice();
+  if (FImpl->Window) SDL_DestroyWindow(FImpl->Window);
+}
+
+TDeviceResult TAppWindow::CreateDevice(bool FullScreen, int32_t Width, int32_t Height,
+                                       uint8_t DeviceType, TFrameExchange& Frames) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return TDeviceResult::drNoVideo;
+  SDL_DisplayMode Mode;
+  if (SDL_GetDesktopDisplayMode(0, &Mode) != 0) return TDeviceResult::drNoDisplayMode;
+  if (FullScreen) SDL_SetWindowFullscreen(FImpl->Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (FImpl->Renderer) SDL_DestroyRenderer(FImpl->Renderer);
+  FImpl->Renderer = nullptr;
+  if (DeviceType != 1) {
+    FImpl->Renderer = SDL_CreateRenderer(FImpl->Window, -1, SDL_RENDERER_ACCELERATED);
+  }
+  if (!FImpl->Renderer && DeviceType != 0) {
+    FImpl->Renderer = SDL_CreateRenderer(FImpl->Window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!FImpl->Renderer) return TDeviceResult::drNoDevice;
+  SDL_RendererInfo Info;
+  if (SDL_GetRendererInfo(FImpl->Renderer, &Info) != 0 ||
+      SDL_RenderSetLogicalSize(FImpl->Renderer, Width, Height) != 0) {
+    return TDeviceResult::drNoSprite;
+  }
+  SDL_SetRenderDrawBlendMode(FImpl->Renderer, SDL_BLENDMODE_BLEND);
+  FImpl->Frames = &Frames;
+  TImpl* Impl = FImpl.get();
+  Frames.SetOnPublish([Impl] {
+    if (!Impl->FramePending.exchange(true)) Impl->Post(ucFrame);
+  });
+  return TDeviceResult::drOk;
+}
+
+void TAppWindow::ReleaseDevice() {
+  if (FImpl->Frames) FImpl->Frames->SetOnPublish(nullptr);
+  FImpl->Frames = nullptr;
+  for (SDL_Texture* T : FImpl->Textures) {
+    if (T) SDL_DestroyTexture(T);
+  }
+  FImpl->Textures.clear();
+  if (FImpl->Renderer) SDL_DestroyRenderer(FImpl->Renderer);
+  FImpl->Renderer = nullptr;
+}
+
+uint64_t TAppWindow::PresentedFrames() const { return FImpl->Presented; }
+
+bool TAppWindow::Active() const { return FImpl->Active; }
+
+void TAppWindow::Close() { FImpl->Post(ucClose); }
+
+void TAppWindow::HideCursor() { SDL_ShowCursor(SDL_DISABLE); }
+
+bool TAppWindow::KeyHeld(uint16_t Key) const {
+  return Key < keyCount && FImpl->Keys[Key].load(std::memory_order_relaxed) != 0;
+}
+
+void TAppWindow::Run(IFormEvents& Events) {
+  SDL_ShowWindow(FImpl->Window);
+  SDL_RaiseWindow(FImpl->Window);
+  FImpl->Active = (SDL_GetWindowFlags(FImpl->Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  bool Closed = false;
+  SDL_Event E;
+  while (!Closed) {
+    if (!SDL_WaitEvent(&E)) continue;
+    do {
+      switch (E.type) {
+        case SDL_QUIT:
+          Closed = true;
+          break;
+        case SDL_WINDOWEVENT:
+          switch (E.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: Closed = true; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: FImpl->Active = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: FImpl->Active = false; break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED: FImpl->NeedRepaint = true; break;
+            default: break;
+          }
+          break;
+        case SDL_KEYDOWN: {
+          const int Code = E.key.keysym.scancode;
+          if (Code >= 0 && Code < keyCount) FImpl->Keys[static_cast<size_t>(Code)] = 1;
+          const uint16_t Key = VirtualKey(E.key.keysym);
+          if (Key != 0) Events.FormKeyDown(Key, ShiftOf(E.key.keysym.mod));
+          // Control characters come as key presses too, as typed characters do.
+          if (Key == VK_ESCAPE || Key == VK_RETURN || Key == 8) {
+            Events.FormKeyPress(static_cast<char>(Key));
+          }
+          break;
+        }
+        case SDL_KEYUP:
+          if (const int Code = E.key.keysym.scancode; Code >= 0 && Code < keyCount) {
+            FImpl->Keys[static_cast<size_t>(Code)] = 0;
+          }
+          break;
+        case SDL_TEXTINPUT:
+          for (char Ch : Utf8ToWin1257(E.text.text)) Events.FormKeyPress(Ch);
+          break;
+        case SDL_MOUSEMOTION:
+          Events.FormMouseMove(MouseShift(E.motion.state), E.motion.x, E.motion.y);
+          break;
+        case SDL_MOUSEBUTTONUP: {
+          const TMouseButton Button = E.button.button == SDL_BUTTON_RIGHT    ? TMouseButton::mbRight
+                                      : E.button.button == SDL_BUTTON_MIDDLE ? TMouseButton::mbMiddle
+                                                                             : TMouseButton::mbLeft;
+          Events.FormMouseUp(Button, MouseShift(SDL_GetMouseState(nullptr, nullptr)), E.button.x,
+                             E.button.y);
+          break;
+        }
+        default:
+          if (E.type == FImpl->UserEvent) {
+            if (E.user.code == ucClose) Closed = true;
+            if (E.user.code == ucSync) FSync.RunPending();
+          }
+          break;
+      }
+    } while (!Closed && SDL_PollEvent(&E));
+    if (!Closed) FImpl->PresentNewest();
+  }
+  SDL_HideWindow(FImpl->Window);
+}
+
+}  // namespace korvala

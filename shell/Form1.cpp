@@ -1,0 +1,175 @@
+#include "shell/Form1.h"
+
+#include "platform/Clock.h"
+#include "platform/IniFile.h"
+#include "platform/Input.h"
+#include "platform/Paths.h"
+#include "platform/Sound.h"
+#include "render/DXDirect3DSprites.h"
+#include "shell/XSTimer.h"
+
+namespace korvala {
+
+namespace {
+constexpr uint32_t kFrameGap = 34;        // a frame needs more than this since the last
+constexpr uint32_t kIntroRestart = 10000;
+constexpr uint32_t kSplashTime = 3000;
+constexpr uint32_t kLogoTime = 6000;
+constexpr int32_t kSlotSplash = 10;
+constexpr int32_t kSlotLogo = 11;
+constexpr TColor kWhite = 0xFFFFFF;
+}  // namespace
+
+TForm1::TForm1(const TFormServices& Services)
+    : TComponent(nullptr),
+      FClock(Services.Clock),
+      FWindow(Services.Window),
+      FInput(Services.Input),
+      FWaveList(Services.WaveList),
+      FSync(Services.Sync),
+      FProgramDirectory(Services.ProgramDirectory),
+      FCurrentDirectory(Services.CurrentDirectory) {}
+
+TForm1::~TForm1() { FormDestroy(); }
+
+void TForm1::FormCreate() {
+  BuildCatalogue();
+  FLaunchCursor = -1;
+  FRandom.Randomize(FClock);
+  FWindow.HideCursor();
+  FMode = 0;
+  FIni = std::make_unique<TIniFile>(JoinPath(FProgramDirectory, "config.ini"));
+  FCloudAlpha = 50;
+  FCloudAlphaRange = 50;
+  ReadSettings(*FIni, Settings);
+  FTerrainCount = 25;
+  FTerrainKind = 0;
+  Settings.FProgress = ReadProgress(*FIni, Settings.FProfile);
+  InitGunTable();
+  OpenPackage();
+  CreateRenderer();
+  LoadSounds();
+  LoadTextures();
+  LoadFont();
+  ClosePackage();
+  StartTimer();
+}
+
+// The mails and mission scripts; the catalogue has no entries yet.
+void TForm1::BuildCatalogue() {}
+
+// The five guns' initial values; there is no gun table yet.
+void TForm1::InitGunTable() {}
+
+// Opens paka.pak in the current directory; no package reader exists yet.
+void TForm1::OpenPackage() {}
+
+void TForm1::CreateRenderer() {
+  FSprites = std::make_unique<TDXDirect3DSprites>(FWindow.Display());
+  FSprites->Initialize(Settings.FFullScreen, 800, 600, true, 1, 2);
+}
+
+// The six sounds of the asset manifest; nothing is loaded yet.
+void TForm1::LoadSounds() {}
+
+// The 46 textures of the asset manifest; nothing is loaded yet.
+void TForm1::LoadTextures() {}
+
+// Font 0 from "font\font"; there is no font engine yet.
+void TForm1::LoadFont() {}
+
+// Closes and frees the package; there is none yet.
+void TForm1::ClosePackage() {}
+
+void TForm1::StartTimer() {
+  FTimer = std::make_unique<TXSTimer>(this, FClock, FSync);
+  FTimer->SetOnAsyncTimer([this](TObject* Sender) { DoFrame(Sender); });
+  FTimer->SetInterval(1);
+}
+
+void TForm1::FormDestroy() {
+  {
+    std::lock_guard Lock(FLock);
+    if (FDestroyed) return;
+    FDestroying = true;  // a frame that starts from now on returns at once
+  }
+  if (FTimer) {
+    FTimer->SetEnabled(false);
+    FTimer.reset();  // joins the thread, so a running frame has finished
+  }
+  if (FSprites) {
+    FSprites->ReleaseDevice();
+    FSprites.reset();
+  }
+  FIni.reset();
+  FDestroyed = true;
+}
+
+void TForm1::DoFrame(TObject* /*Sender*/) {
+  std::lock_guard Lock(FLock);
+  if (FStopped || FDestroying) return;
+  if (FClock.TickCount() - FLastFrameTick <= kFrameGap) return;
+
+  FInput.Update();
+  FSprites->BeginFrame(kWhite);
+  if (FMode == 0) RunIntro();
+  if (FMode == 1) DrawMenuScreen();
+  if (FMode == 2) {
+    if (!FWindow.Active()) {
+      FPaused = true;
+      FMode = 1;
+      FScreen = 1;
+    }
+    // A paused game skips its frame. The cleared frame is dropped rather than shown,
+    // so the screen keeps the last picture until the menu draws at the next call.
+    if (FPaused) return;
+    RunGameFrame();
+  }
+  FSprites->EndFrame();
+  FLastFrameTick = FClock.TickCount();
+}
+
+void TForm1::RunIntro() {
+  if (FClock.TickCount() - FIntroStart > kIntroRestart) FIntroStart = FClock.TickCount();
+  const uint32_t T = FClock.TickCount() - FIntroStart;
+  if (T < kSplashTime) {
+    FSprites->DrawTexture(kSlotSplash, 255, 0, 0);
+  } else if (T < kLogoTime) {
+    FSprites->DrawTexture(kSlotLogo, 255, 0, 0);
+  } else if (T > kLogoTime) {
+    FScreen = 1;
+    FMode = 1;
+  }
+}
+
+// The menu screens; none is drawn yet, the frame stays white.
+void TForm1::DrawMenuScreen() {}
+
+// The game's stages, from the script runner to the HUD; none exists yet.
+void TForm1::RunGameFrame() {}
+
+void TForm1::FormKeyDown(uint16_t Key, TShiftState /*Shift*/) {
+  if (Key != VK_ESCAPE) return;
+  std::lock_guard Lock(FLock);
+  if (FMode == 2) {
+    FPaused = !FPaused;
+    FMode = 1;
+    FScreen = 1;
+  } else if (FMode == 1) {
+    if (FPaused) {
+      FMode = 2;
+      FPaused = false;
+    } else {
+      FStopped = true;
+      FWindow.Close();
+    }
+  }
+}
+
+// Typed keys and the mouse drive the menus; until the menus exist nothing reacts.
+void TForm1::FormKeyPress(char /*Key*/) {}
+void TForm1::FormMouseMove(TShiftState /*Shift*/, int32_t /*X*/, int32_t /*Y*/) {}
+void TForm1::FormMouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, int32_t /*X*/,
+                         int32_t /*Y*/) {}
+
+}  // namespace korvala

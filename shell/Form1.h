@@ -1,0 +1,119 @@
+// The main window object: owns every object of the program and all game state.
+// FormCreate builds everything in a fixed order; the frame timer then calls DoFrame
+// about once a millisecond on its own thread, and DoFrame draws a frame when more
+// than 34 ms have passed since the last one. The window's handlers and DoFrame take
+// the same lock, so a handler never runs in the middle of a frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "frontend/Settings.h"
+#include "platform/FormWindow.h"
+#include "platform/Random.h"
+#include "platform/Types.h"
+
+namespace korvala {
+
+class IClock;
+class TDXInput;
+class TDXWaveList;
+class TDXDirect3DSprites;
+class TIniFile;
+class TSynchronizer;
+class TXSTimer;
+
+// What the window framework gives the form: time, the window, its components, places.
+struct TFormServices {
+  IClock& Clock;
+  IFormWindow& Window;
+  TDXInput& Input;
+  TDXWaveList& WaveList;
+  TSynchronizer* Sync = nullptr;  // runs calls on the window thread; may be absent
+  std::string ProgramDirectory;   // config.ini lives here
+  std::string CurrentDirectory;   // paka.pak is looked up here
+};
+
+class TForm1 : public TComponent, public IFormEvents {
+ public:
+  explicit TForm1(const TFormServices& Services);
+  ~TForm1() override;  // runs FormDestroy if it has not run
+
+  // Start-up, on the window thread. Throws the error that ends start-up; what was
+  // made before it stays, and FormDestroy releases exactly that.
+  void FormCreate();
+  // Shutdown: stops the timer and waits for a running frame, then frees the rest.
+  void FormDestroy();
+
+  // The frame procedure, the timer's OnAsyncTimer handler.
+  void DoFrame(TObject* Sender);
+
+  // Window handlers, on the window thread.
+  void FormKeyDown(uint16_t Key, TShiftState Shift) override;
+  void FormKeyPress(char Key) override;
+  void FormMouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
+  void FormMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+
+  TDXDirect3DSprites* Sprites() const { return FSprites.get(); }
+  TXSTimer* Timer() const { return FTimer.get(); }
+  TIniFile* Ini() const { return FIni.get(); }
+
+  // --- Frame cycle and top-level modes (whole run) ---
+  int32_t FMode = 0;            // 0 intro, 1 menus, 2 game
+  int32_t FScreen = 0;          // current menu screen; 1 is the main menu
+  bool FPaused = false;         // a game is suspended into the menus
+  bool FStopped = false;        // the program is closing: DoFrame returns at once
+  uint32_t FLastFrameTick = 0;  // tick count right after the last drawn frame
+  uint32_t FIntroStart = 0;     // tick count at which the intro started
+
+  // --- Settings and profiles, from config.ini ---
+  TSettings Settings;
+
+  // --- Scenery defaults (whole run) ---
+  int32_t FCloudAlpha = 0;
+  int32_t FCloudAlphaRange = 0;
+  int32_t FTerrainCount = 0;
+  int32_t FTerrainKind = 0;
+
+  // --- Mission script runner ---
+  int32_t FLaunchCursor = 0;  // index into the launch queue; -1 before the first launch
+
+  TRandom FRandom;  // the program's one generator
+
+ private:
+  // Start-up steps that belong to other subsystems, in the order FormCreate runs them.
+  void BuildCatalogue();
+  void InitGunTable();
+  void OpenPackage();
+  void CreateRenderer();
+  void LoadSounds();
+  void LoadTextures();
+  void LoadFont();
+  void ClosePackage();
+  void StartTimer();
+
+  // Per-frame work of each mode.
+  void RunIntro();
+  void DrawMenuScreen();
+  void RunGameFrame();
+
+  IClock& FClock;
+  IFormWindow& FWindow;
+  TDXInput& FInput;
+  TDXWaveList& FWaveList;
+  TSynchronizer* FSync;
+  std::string FProgramDirectory;
+  std::string FCurrentDirectory;
+
+  std::mutex FLock;           // serialises DoFrame and the window handlers
+  bool FDestroying = false;   // FormDestroy has begun: no frame starts any more
+  bool FDestroyed = false;
+
+  std::unique_ptr<TIniFile> FIni;
+  std::unique_ptr<TDXDirect3DSprites> FSprites;
+  std::unique_ptr<TXSTimer> FTimer;
+};
+
+}  // namespace korvala

@@ -1,0 +1,142 @@
+#include "shell/XSTimer.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/Synchronize.h"
+
+namespace korvala {
+
+TXSTimer::TXSTimer(TComponent* Owner, IClock& Clock, TSynchronizer* Sync)
+    : TComponent(Owner), FClock(Clock), FSync(Sync) {
+  FThread = std::thread([this] { Execute(); });
+}
+
+TXSTimer::~TXSTimer() {
+  {
+    std::lock_guard Lock(FMutex);
+    FEnabled = false;
+    ResetSchedule();
+  }
+  FTerminated = true;
+  FEvent.Set();
+  if (FSync) FSync->WakeWaiters();
+  FThread.join();
+}
+
+bool TXSTimer::Enabled() const {
+  std::lock_guard Lock(FMutex);
+  return FEnabled;
+}
+
+void TXSTimer::SetEnabled(bool Value) {
+  std::lock_guard Lock(FMutex);
+  if (FEnabled == Value) return;
+  FEnabled = Value;
+  ResetSchedule();
+}
+
+uint32_t TXSTimer::Interval() const {
+  std::lock_guard Lock(FMutex);
+  return FInterval;
+}
+
+void TXSTimer::SetInterval(uint32_t Value) {
+  std::lock_guard Lock(FMutex);
+  if (FInterval == Value) return;
+  FInterval = Value;
+  ResetSchedule();
+}
+
+void TXSTimer::SetOnTimer(TNotifyEvent Handler) {
+  std::lock_guard Lock(FMutex);
+  FOnTimer = Handler ? std::make_shared<const TNotifyEvent>(std::move(Handler)) : nullptr;
+  ResetSchedule();
+}
+
+void TXSTimer::SetOnAsyncTimer(TNotifyEvent Handler) {
+  std::lock_guard Lock(FMutex);
+  FOnAsyncTimer = Handler ? std::make_shared<const TNotifyEvent>(std::move(Handler)) : nullptr;
+  ResetSchedule();
+}
+
+float TXSTimer::FrameRate() const {
+  std::lock_guard Lock(FMutex);
+  return FFrameRate;
+}
+
+std::string TXSTimer::ThreadError() const {
+  std::lock_guard Lock(FMutex);
+  return FThreadError;
+}
+
+void TXSTimer::ResetSchedule() {
+  FNextTime = FClock.TimeGetTime() + FInterval;
+  FEvent.Set();
+}
+
+void TXSTimer::Execute() {
+  try {
+    while (!FTerminated) {
+      uint32_t Wait = INFINITE_WAIT;
+      {
+        std::lock_guard Lock(FMutex);
+        if (FEnabled && (FOnTimer || FOnAsyncTimer)) {
+          const uint32_t Now = FClock.TimeGetTime();
+          const auto Due = static_cast<int32_t>(FNextTime - Now);
+          if (Due > 0) {
+            Wait = static_cast<uint32_t>(Due);
+          } else {
+            // Late by -Due ms; more than ten intervals behind drops the backlog.
+            if (-static_cast<int64_t>(Due) > 10 * static_cast<int64_t>(FInterval)) FNextTime = Now;
+            Wait = 0;
+          }
+        }
+      }
+      const TWaitResult Result =
+          Wait == 0 ? TWaitResult::wrTimeout : FClock.WaitForEvent(FEvent, Wait);
+      if (FTerminated) break;
+      if (Result == TWaitResult::wrSignaled) continue;
+      if (Result != TWaitResult::wrTimeout) {
+        throw std::runtime_error("DXTimer: WaitResult = " +
+                                 std::to_string(static_cast<int32_t>(Result)) + "?");
+      }
+      THandler Async, Sync;
+      {
+        std::lock_guard Lock(FMutex);
+        FNextTime += FInterval;
+        Async = FOnAsyncTimer;
+        Sync = FOnTimer;
+      }
+      if (Async) (*Async)(Owner());
+      if (Sync && FSync && !FTerminated) SynchronizedTick(Sync);
+    }
+  } catch (const std::exception& Error) {
+    // The error ends the thread: no further ticks. The window stays as it is.
+    std::lock_guard Lock(FMutex);
+    FThreadError = Error.what();
+    std::fprintf(stderr, "Korvala: the frame timer stopped: %s\n", Error.what());
+  }
+}
+
+void TXSTimer::SynchronizedTick(const THandler& Handler) {
+  const std::function<void()> Tick = [this, &Handler] {
+    {
+      std::lock_guard Lock(FMutex);
+      if (!FOnTimer) return;  // removed since the tick was queued
+    }
+    (*Handler)(this);
+    std::lock_guard Lock(FMutex);
+    FFrameCount += 1;
+    const uint32_t Now = FClock.TickCount();
+    const uint32_t Elapsed = Now - FRateTick;
+    if (Elapsed >= 1000) {
+      FFrameRate = FFrameCount / (static_cast<float>(Elapsed) / 1000.0f);
+      FFrameCount = 0;
+      FRateTick = Now;
+    }
+  };
+  FSync->Synchronize(Tick, FTerminated);
+}
+
+}  // namespace korvala
