@@ -1,0 +1,322 @@
+#include "shell/Form1.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/Clock.h"
+#include "platform/IniFile.h"
+#include "platform/Input.h"
+#include "platform/Sound.h"
+#include "render/DXDirect3DSprites.h"
+#include "shell/XSTimer.h"
+#include "tests/support/FakeWindow.h"
+#include "tests/support/TempDir.h"
+
+namespace korvala {
+namespace {
+
+using test::TFakeDisplay;
+using test::TFakeWindow;
+using test::TTempDir;
+
+class FormTest : public ::testing::Test {
+ protected:
+  explicit FormTest(uint32_t Start = 100000) : Clock(Start) {}
+
+  // Start-up as the program runs it, then the timer is stopped so the test calls
+  // DoFrame itself at the ticks it chooses.
+  void Create() {
+    Form.FormCreate();
+    Form.Timer()->SetEnabled(false);
+  }
+  // A frame at the current tick, the gate opened by hand.
+  std::optional<TDrawList> FrameNow() {
+    Form.FLastFrameTick = Clock.TickCount() - 35;
+    return Frame();
+  }
+  // Whatever DoFrame publishes at the current tick, if anything.
+  std::optional<TDrawList> Frame() {
+    Form.DoFrame(nullptr);
+    const TDrawList* List = Form.Sprites()->Frames().TakeNewest();
+    if (!List) return std::nullopt;
+    return *List;
+  }
+  static std::vector<int32_t> Slots(const TDrawList& List) {
+    std::vector<int32_t> S;
+    for (const TDrawCommand& C : List.Commands) S.push_back(C.Slot);
+    return S;
+  }
+
+  TTempDir Dir;
+  TManualClock Clock;
+  TFakeWindow Window;
+  TDXInput Input{Window};
+  TDXSound Sound;
+  TDXWaveList Waves{Sound};
+  TForm1 Form{{Clock, Window, Input, Waves, nullptr, Dir.Path(), Dir.Path()}};
+};
+
+TEST_F(FormTest, StartUpWithoutConfigUsesDefaults) {
+  Create();
+  EXPECT_EQ(Form.FMode, 0);
+  EXPECT_EQ(Form.FLaunchCursor, -1);
+  EXPECT_TRUE(Window.CursorHidden);
+  EXPECT_EQ(Form.Settings.FVolume, 100);
+  EXPECT_FALSE(Form.Settings.FMute);
+  EXPECT_FALSE(Form.Settings.FFullScreen);
+  EXPECT_TRUE(Form.Settings.FHighGraphics);
+  EXPECT_EQ(Form.Settings.FProfile, 1);
+  EXPECT_EQ(Form.Settings.FProgress, 0);
+  EXPECT_EQ(Form.FCloudAlpha, 50);
+  EXPECT_EQ(Form.FCloudAlphaRange, 50);
+  EXPECT_EQ(Form.FTerrainCount, 25);
+  EXPECT_EQ(Form.FTerrainKind, 0);
+  EXPECT_EQ(Form.Ini()->FileName(), Dir.Path() + "/config.ini");
+  ASSERT_NE(Form.Timer(), nullptr);
+  EXPECT_EQ(Form.Timer()->Interval(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("config.ini")));  // nothing written
+}
+
+TEST_F(FormTest, StartUpReadsTheCurrentProfilesProgress) {
+  Dir.Write("config.ini", "[profili]\nprofils=3\n[prof3]\nhowfar=2\n[prof1]\nhowfar=4\n");
+  Create();
+  EXPECT_EQ(Form.Settings.FProfile, 3);
+  EXPECT_EQ(Form.Settings.FProgress, 2);
+}
+
+TEST_F(FormTest, FrameGateNeedsMoreThan34Milliseconds) {
+  Create();
+  ASSERT_TRUE(FrameNow());
+  const uint32_t T = Form.FLastFrameTick;
+  Clock.Set(T + 34);
+  EXPECT_FALSE(Frame());
+  Clock.Set(T + 35);
+  EXPECT_TRUE(Frame());
+  EXPECT_EQ(Form.FLastFrameTick, T + 35);
+}
+
+TEST_F(FormTest, IntroShowsSplashThenLogoThenTheMenu) {
+  Create();
+  const uint32_t Start = Clock.TickCount();
+  struct Step {
+    uint32_t At;
+    std::vector<int32_t> Slots;
+    int32_t Mode;
+  };
+  const Step Steps[] = {
+      {0, {10}, 0},    {2999, {10}, 0}, {3000, {11}, 0},
+      {5999, {11}, 0}, {6000, {}, 0},   {6001, {}, 1},  // the menu draws in the same frame
+  };
+  for (const Step& S : Steps) {
+    Clock.Set(Start + S.At);
+    const auto List = FrameNow();
+    ASSERT_TRUE(List) << S.At;
+    EXPECT_EQ(Slots(*List), S.Slots) << S.At;
+    EXPECT_EQ(List->ClearColor, 0xFFFFFFFFu);
+    EXPECT_EQ(Form.FMode, S.Mode) << S.At;
+  }
+  EXPECT_EQ(Form.FScreen, 1);
+  EXPECT_EQ(Form.FIntroStart, Start);
+}
+
+TEST_F(FormTest, IntroTextureDrawIsWholeOpaqueAtTheOrigin) {
+  Create();
+  const auto List = FrameNow();
+  ASSERT_TRUE(List);
+  ASSERT_EQ(List->Commands.size(), 1u);
+  const TDrawCommand& C = List->Commands[0];
+  EXPECT_TRUE(C.WholeTexture);
+  EXPECT_EQ(C.X, 0.0f);
+  EXPECT_EQ(C.Y, 0.0f);
+  EXPECT_EQ(C.ScaleX, 1.0f);
+  EXPECT_EQ(C.Rotation, 0.0f);
+  EXPECT_EQ(C.Color, 0xFFFFFFFFu);
+}
+
+class FormEarlyBootTest : public FormTest {
+ protected:
+  FormEarlyBootTest() : FormTest(5000) {}
+};
+
+TEST_F(FormEarlyBootTest, IntroRunsFromTickZeroWhenTheSystemIsYoung) {
+  Create();
+  const auto List = FrameNow();  // 5000 ms since tick 0: the logo already
+  ASSERT_TRUE(List);
+  EXPECT_EQ(Slots(*List), (std::vector<int32_t>{11}));
+  EXPECT_EQ(Form.FIntroStart, 0u);
+}
+
+class FormWrapTest : public FormTest {
+ protected:
+  FormWrapTest() : FormTest(0xFFFFFFFFu - 20) {}
+};
+
+TEST_F(FormWrapTest, FramesKeepTheirSpacingAcrossTheWrap) {
+  Create();
+  ASSERT_TRUE(FrameNow());
+  const uint32_t T = Form.FLastFrameTick;  // 2^32 - 21
+  int Drawn = 0;
+  for (uint32_t Ms = 1; Ms <= 140; ++Ms) {
+    Clock.Set(T + Ms);
+    if (Frame()) {
+      ++Drawn;
+      EXPECT_EQ(Ms % 35, 0u) << Ms;
+    }
+  }
+  EXPECT_EQ(Drawn, 4);
+}
+
+TEST_F(FormTest, EscapeTable) {
+  struct Case {
+    int32_t Mode;
+    bool Paused;
+    int32_t Screen;
+    int32_t ModeAfter;
+    bool PausedAfter;
+    int32_t ScreenAfter;
+    bool Stopped;
+  };
+  const Case Cases[] = {
+      {2, false, 4, 1, true, 1, false},   // pauses the game into the main menu
+      {1, true, 2, 2, false, 2, false},   // continues the paused game
+      {1, false, 1, 1, false, 1, true},   // ends the program
+      {1, false, 7, 1, false, 7, true},   // from any menu screen
+      {0, false, 0, 0, false, 0, false},  // nothing during the intro
+      {0, true, 0, 0, true, 0, false},
+  };
+  Create();
+  for (const Case& C : Cases) {
+    Form.FMode = C.Mode;
+    Form.FPaused = C.Paused;
+    Form.FScreen = C.Screen;
+    Form.FStopped = false;
+    const int Closes = Window.CloseRequests;
+    Form.FormKeyDown(VK_ESCAPE, 0);
+    EXPECT_EQ(Form.FMode, C.ModeAfter) << C.Mode << C.Paused;
+    EXPECT_EQ(Form.FPaused, C.PausedAfter) << C.Mode << C.Paused;
+    EXPECT_EQ(Form.FScreen, C.ScreenAfter) << C.Mode << C.Paused;
+    EXPECT_EQ(Form.FStopped, C.Stopped) << C.Mode << C.Paused;
+    EXPECT_EQ(Window.CloseRequests - Closes, C.Stopped ? 1 : 0);
+  }
+}
+
+TEST_F(FormTest, OtherKeysDoNothing) {
+  Create();
+  Form.FMode = 1;
+  Form.FormKeyDown(VK_RETURN, 0);
+  Form.FormKeyDown('Q', 0);
+  EXPECT_FALSE(Form.FStopped);
+  EXPECT_EQ(Window.CloseRequests, 0);
+}
+
+TEST_F(FormTest, StoppedProgramDrawsNoFrame) {
+  Create();
+  Form.FMode = 1;
+  Form.FormKeyDown(VK_ESCAPE, 0);
+  EXPECT_FALSE(FrameNow());
+}
+
+TEST_F(FormTest, LosingFocusDuringPlayPausesIntoTheMainMenu) {
+  Create();
+  Form.FMode = 2;
+  Form.FScreen = 4;
+  ASSERT_TRUE(FrameNow());  // active: the game frame runs
+  EXPECT_EQ(Form.FMode, 2);
+
+  Window.FActive = false;
+  const uint32_t Last = Form.FLastFrameTick;
+  Clock.Advance(35);
+  EXPECT_FALSE(Frame());  // this frame is dropped; the screen keeps its picture
+  EXPECT_TRUE(Form.FPaused);
+  EXPECT_EQ(Form.FMode, 1);
+  EXPECT_EQ(Form.FScreen, 1);
+  EXPECT_EQ(Form.FLastFrameTick, Last);
+  Clock.Advance(1);
+  EXPECT_TRUE(Frame());  // the menu draws at the next call
+
+  Window.FActive = true;
+  Form.FormKeyDown(VK_ESCAPE, 0);  // continue
+  EXPECT_EQ(Form.FMode, 2);
+  EXPECT_FALSE(Form.FPaused);
+}
+
+TEST_F(FormTest, InputIsPolledAtDrawnFramesOnly) {
+  Create();
+  Window.Held = {keyLeft};
+  Form.FLastFrameTick = Clock.TickCount();
+  Clock.Advance(10);
+  Form.DoFrame(nullptr);  // inside the gate: nothing polled
+  EXPECT_FALSE(Input.State(isLeft));
+  ASSERT_TRUE(FrameNow());
+  EXPECT_TRUE(Input.State(isLeft));
+}
+
+TEST_F(FormTest, TheTimerDrivesFramesEvery35Milliseconds) {
+  Form.FormCreate();  // timer running on the manual clock, 1 ms interval
+  ASSERT_TRUE(Clock.WaitUntilIdle());
+  TFrameExchange& Frames = Form.Sprites()->Frames();
+  const uint64_t Before = Frames.Published();
+  for (int Ms = 0; Ms < 350; ++Ms) {
+    Clock.Advance(1);
+    ASSERT_TRUE(Clock.WaitUntilIdle());
+  }
+  // The gate opens at the first call: the first frame at +1, then every 35 ms.
+  EXPECT_EQ(Frames.Published() - Before, 10u);
+}
+
+TEST_F(FormTest, NoFrameRunsOnceDestructionHasBegun) {
+  Form.FormCreate();
+  ASSERT_TRUE(Clock.WaitUntilIdle());
+  Clock.Advance(1);
+  ASSERT_TRUE(Clock.WaitUntilIdle());
+  Form.FormDestroy();
+  EXPECT_EQ(Form.Timer(), nullptr);
+  EXPECT_EQ(Form.Sprites(), nullptr);
+  Clock.Advance(100);
+  Form.DoFrame(nullptr);  // a late call finds the form shutting down and returns
+  Form.FormDestroy();     // a second call is harmless
+}
+
+struct DeviceCase {
+  TDeviceResult Result;
+  const char* Message;
+};
+
+class FormDeviceTest : public FormTest, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(FormDeviceTest, RendererFailureEndsStartUpAndShutdownSkipsTheRest) {
+  TFakeDisplay Display(GetParam().Result);
+  Window.FDisplay = &Display;
+  Dir.Write("config.ini", "[screen]\nfullscreen=1\n");
+  try {
+    Form.FormCreate();
+    FAIL() << "start-up went on";
+  } catch (const std::exception& Error) {
+    EXPECT_STREQ(Error.what(), GetParam().Message);
+  }
+  EXPECT_EQ(Display.Created, 1);
+  EXPECT_TRUE(Display.LastFullScreen);
+  EXPECT_EQ(Display.LastDeviceType, 2);
+  EXPECT_EQ(Form.Timer(), nullptr);  // the timer is the last step: no frame ever runs
+  Form.FormDestroy();
+  EXPECT_EQ(Display.Released, 0);  // no device was made
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FormDeviceTest,
+    ::testing::Values(DeviceCase{TDeviceResult::drNoVideo, "Could not create Direct3D object."},
+                      DeviceCase{TDeviceResult::drNoDisplayMode, "Could not get adapter display mode."},
+                      DeviceCase{TDeviceResult::drNoDevice, "Could not create Direct3D device."},
+                      DeviceCase{TDeviceResult::drNoSprite, "Could not create sprite object."}));
+
+TEST_F(FormTest, ShutdownReleasesTheDeviceItMade) {
+  TFakeDisplay Display(TDeviceResult::drOk);
+  Window.FDisplay = &Display;
+  Form.FormCreate();
+  Form.FormDestroy();
+  EXPECT_EQ(Display.Released, 1);
+}
+
+}  // namespace
+}  // namespace korvala

@@ -1,0 +1,47 @@
+// Stand-ins for the SDL window in frame and handler tests.
+#pragma once
+
+#include <atomic>
+#include <set>
+
+#include "platform/Display.h"
+#include "platform/FormWindow.h"
+#include "platform/Input.h"
+
+namespace korvala::test {
+
+class TFakeWindow final : public IFormWindow, public IKeySource {
+ public:
+  bool Active() const override { return FActive; }
+  void Close() override { ++CloseRequests; }
+  void HideCursor() override { CursorHidden = true; }
+  IDisplay* Display() override { return FDisplay; }
+  bool KeyHeld(uint16_t Key) const override { return Held.count(Key) != 0; }
+
+  std::atomic<bool> FActive{true};
+  std::atomic<int> CloseRequests{0};
+  bool CursorHidden = false;
+  IDisplay* FDisplay = nullptr;
+  std::set<uint16_t> Held;
+};
+
+// A display whose device creation gives a chosen result.
+class TFakeDisplay final : public IDisplay {
+ public:
+  explicit TFakeDisplay(TDeviceResult Result) : FResult(Result) {}
+  TDeviceResult CreateDevice(bool FullScreen, int32_t, int32_t, uint8_t DeviceType,
+                             TFrameExchange&) override {
+    ++Created;
+    LastFullScreen = FullScreen;
+    LastDeviceType = DeviceType;
+    return FResult;
+  }
+  void ReleaseDevice() override { ++Released; }
+
+  TDeviceResult FResult;
+  int Created = 0, Released = 0;
+  bool LastFullScreen = false;
+  uint8_t LastDeviceType = 0;
+};
+
+}  // namespace korvala::test

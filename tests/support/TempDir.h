@@ -1,0 +1,41 @@
+// A fresh directory per test, removed afterwards, so tests can run in parallel.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace korvala::test {
+
+class TTempDir {
+ public:
+  TTempDir() {
+    std::string Pattern = (std::filesystem::temp_directory_path() / "korvala-XXXXXX").string();
+    FPath = mkdtemp(Pattern.data());
+  }
+  ~TTempDir() {
+    std::error_code Ignored;
+    std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, Ignored);
+    std::filesystem::remove_all(FPath, Ignored);
+  }
+  TTempDir(const TTempDir&) = delete;
+  TTempDir& operator=(const TTempDir&) = delete;
+
+  const std::string& Path() const { return FPath; }
+  std::string File(const std::string& Name) const { return FPath + "/" + Name; }
+
+  void Write(const std::string& Name, const std::string& Content) const {
+    std::ofstream(File(Name), std::ios::binary) << Content;
+  }
+  std::string Read(const std::string& Name) const {
+    std::ifstream In(File(Name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), {});
+  }
+
+ private:
+  std::string FPath;
+};
+
+}  // namespace korvala::test
