@@ -39,6 +39,8 @@ TDXSound::~TDXSound() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+int TDXSound::PlayingChannels() const { return FOpen ? Mix_Playing(-1) : 0; }
+
 int VolumeToMixer(int32_t Volume) {
   const double Gain = std::pow(10.0, Volume / 2000.0);
   const double Mixer = std::round(Gain * MIX_MAX_VOLUME);

@@ -16,6 +16,7 @@ class TDXSound {
   TDXSound();  // opens the device; on failure says so once on stderr and runs silent
   ~TDXSound();
   bool Initialized() const { return FOpen; }
+  int PlayingChannels() const;  // sounds playing right now
 
  private:
   bool FOpen = false;

@@ -1,0 +1,77 @@
+// Helpers of the resource tests: a temporary directory per test, whole-file reads
+// and writes, and a package directory assembled value by value with the writer.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "resources/ObjectStream.h"
+
+namespace korvala::testing {
+
+// A fresh directory under the system's temporary directory, removed with its
+// contents at the end of the test. Unique, so tests may run in parallel.
+class TTempDir {
+ public:
+  TTempDir() {
+    std::string Pattern = (std::filesystem::temp_directory_path() / "korvala-res-XXXXXX").string();
+    if (::mkdtemp(Pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    FPath = Pattern;
+  }
+  ~TTempDir() {
+    std::error_code Ignored;
+    std::filesystem::remove_all(FPath, Ignored);
+  }
+  TTempDir(const TTempDir&) = delete;
+  TTempDir& operator=(const TTempDir&) = delete;
+
+  const std::filesystem::path& Path() const { return FPath; }
+  std::string operator/(const std::string& Name) const { return (FPath / Name).string(); }
+
+ private:
+  std::filesystem::path FPath;
+};
+
+inline void WriteFile(const std::filesystem::path& Path, const std::string& Bytes) {
+  std::filesystem::create_directories(Path.parent_path());
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+  if (!Out) throw std::runtime_error("cannot write " + Path.string());
+}
+
+inline std::string ReadFile(const std::filesystem::path& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+// The object stream of a TXSPackage whose properties Body writes, ended by the two
+// 0 bytes of the properties and the children, behind a resource header.
+template <class TBody>
+std::string PackageBytes(TBody Body, std::string_view ObjectName = "") {
+  TObjectWriter Writer;
+  Writer.WriteSignature();
+  Writer.WriteObjectHeader("TXSPackage", ObjectName);
+  Body(Writer);
+  Writer.WriteEndOfList();
+  Writer.WriteEndOfList();
+  return WithResourceHeader("TXSPACKAGE", Writer.Bytes());
+}
+
+// One entry of a Resources collection with Name, Folder and Size.
+inline void WriteEntry(TObjectWriter& Writer, std::string_view Name, std::string_view Folder, int64_t Size) {
+  Writer.WriteItemStart();
+  Writer.WritePropertyName("Name");
+  Writer.WriteString(Name);
+  Writer.WritePropertyName("Folder");
+  Writer.WriteString(Folder);
+  Writer.WritePropertyName("Size");
+  Writer.WriteInteger(Size);
+  Writer.WriteEndOfList();
+}
+
+}  // namespace korvala::testing
