@@ -36,11 +36,22 @@ int32_t ReadInt32(TObjectReader& Reader, const std::string& Property) {
   return static_cast<int32_t>(Reader.ReadInteger(Property));
 }
 
-void ReadCustomProperties(TObjectReader& Reader, const std::string& Owner, TItemProperties& Properties) {
+// Counts the collection items read so far against TXSPackage::MaxItems.
+void CountItem(const TObjectReader& Reader, int& Items, const std::string& Collection) {
+  if (++Items > TXSPackage::MaxItems) {
+    Reader.Error("Too many collection items in the package directory (more than " +
+                     std::to_string(TXSPackage::MaxItems) + ") in " + Collection,
+                 Reader.Position());
+  }
+}
+
+void ReadCustomProperties(TObjectReader& Reader, const std::string& Owner, TItemProperties& Properties,
+                          int& Items) {
   const std::string Collection = Owner + ".CustomProperties";
   Reader.ReadCollectionStart(Collection);
   Properties.Clear();
   while (Reader.ReadCollectionItem(Collection)) {
+    CountItem(Reader, Items, Collection);
     const std::string Item = Collection + "[" + std::to_string(Properties.Count()) + "]";
     TItemProperty& Property = Properties.Add();
     while (!Reader.EndOfList()) {
@@ -69,11 +80,12 @@ void ReadCustomProperties(TObjectReader& Reader, const std::string& Owner, TItem
   }
 }
 
-void ReadResources(TObjectReader& Reader, TPackageItems& Resources) {
+void ReadResources(TObjectReader& Reader, TPackageItems& Resources, int& Items) {
   const std::string Collection = std::string(kClassName) + ".Resources";
   Reader.ReadCollectionStart(Collection);
   Resources.Clear();
   while (Reader.ReadCollectionItem(Collection)) {
+    CountItem(Reader, Items, Collection);
     const std::string Item = Collection + "[" + std::to_string(Resources.Count()) + "]";
     TPackageItem& Entry = Resources.Add();
     while (!Reader.EndOfList()) {
@@ -101,7 +113,7 @@ void ReadResources(TObjectReader& Reader, TPackageItems& Resources) {
       } else if (Name == "ItemIndex") {
         Entry.ItemIndex = ReadInt32(Reader, Context);
       } else if (Name == "CustomProperties") {
-        ReadCustomProperties(Reader, Item, Entry.CustomProperties);
+        ReadCustomProperties(Reader, Item, Entry.CustomProperties, Items);
       } else {
         UnknownProperty(Reader, "TPackageItem " + Item, Name, Offset);
       }
@@ -172,6 +184,7 @@ void TXSPackage::ReadDirectory() {
   TPackageItems Resources;
   std::string Title, Copyright, Version, Author;
   int32_t Tag = 0;
+  int Items = 0;
   TObjectHeader Header;
   {
     TObjectReader Reader(*FStream);
@@ -183,7 +196,7 @@ void TXSPackage::ReadDirectory() {
       const std::string Name = Reader.ReadPropertyName();
       const std::string Context = std::string(kClassName) + "." + Name;
       if (Name == "Resources") {
-        ReadResources(Reader, Resources);
+        ReadResources(Reader, Resources, Items);
       } else if (Name == "Title") {
         Title = Reader.ReadString(Context);
       } else if (Name == "Copyright") {

@@ -90,6 +90,11 @@ class TXSPackage : public TComponent {
  public:
   // Packages must be smaller than this: entry offsets are 32-bit signed in the format.
   static constexpr int64_t MaxPackageSize = int64_t{1} << 31;
+  // At most this many collection items (entries and their custom properties together)
+  // are read, far more than a game's package holds. An item costs two bytes of file
+  // but some hundred bytes of memory; the cap keeps a hostile directory from costing
+  // far more memory than its own size.
+  static constexpr int MaxItems = 1 << 16;
 
   // A package on FileName, resolved against the current directory when relative.
   // Raises EPackageError("Package File does not exist.") when there is no such file.

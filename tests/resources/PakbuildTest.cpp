@@ -181,6 +181,11 @@ TEST(Pakbuild, FailuresReportOnStderrWithStatus1) {
     Item.Size = 10;
     WriteFile(Dir.Path() / "short.pak", Short.EncodeDirectory() + "abc");
   }
+  // Sparse files: sizes that reach 2 GiB alone or together with the directory.
+  WriteFile(Dir.Path() / "huge" / "big.bin", "");
+  std::filesystem::resize_file(Dir.Path() / "huge" / "big.bin", uint64_t{1} << 31);
+  WriteFile(Dir.Path() / "nearly" / "big.bin", "");
+  std::filesystem::resize_file(Dir.Path() / "nearly" / "big.bin", (uint64_t{1} << 31) - 20);
   const std::string Out = Dir / "out.pak";
   struct Case {
     std::vector<std::string> Args;
@@ -199,6 +204,8 @@ TEST(Pakbuild, FailuresReportOnStderrWithStatus1) {
       {{"build", "--order", Dir / "unknown.txt", Dir / "good", Out}, "unknown.txt:1: no file gives the entry pics\\plane"},
       {{"build", "--order", Dir / "twice.txt", Dir / "good", Out}, "twice.txt:2: entry ship is listed twice"},
       {{"build", "--order", Dir / "none.txt", Dir / "good", Out}, "cannot read order file"},
+      {{"build", Dir / "huge", Out}, "a package must be smaller than 2 GiB (2147483648 bytes)"},
+      {{"build", Dir / "nearly", Out}, "a package must be smaller than 2 GiB"},
       {{"list", Dir / "missing.pak"}, "missing.pak: Package File does not exist."},
       {{"list", Dir / "junk.pak"}, "junk.pak: Invalid stream format"},
       {{"extract", Dir / "short.pak", "pics\\plane", Dir / "x"}, "no entry pics\\plane in"},

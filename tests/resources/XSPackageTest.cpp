@@ -597,6 +597,33 @@ TEST(XSPackageMalformed, EachFormGivesItsError) {
   }
 }
 
+TEST(XSPackageMalformed, CollectionItemsAreCountedAgainstTheCap) {
+  // Entries and custom properties count together; each empty item is two bytes.
+  for (const int Extra : {0, 1}) {
+    const std::string Bytes = PackageBytes([&](TObjectWriter& W) {
+      W.WritePropertyName("Resources");
+      W.WriteCollectionStart();
+      W.WriteItemStart();
+      W.WritePropertyName("CustomProperties");
+      W.WriteCollectionStart();
+      for (int i = 1; i < TXSPackage::MaxItems + Extra; ++i) {
+        W.WriteItemStart();
+        W.WriteEndOfList();
+      }
+      W.WriteEndOfList();
+      W.WriteEndOfList();
+      W.WriteEndOfList();
+    });
+    const std::string Message = OpenError(Bytes);
+    if (Extra == 0) {
+      EXPECT_EQ(Message, "");
+    } else {
+      EXPECT_THAT(Message, HasSubstr("Too many collection items in the package directory (more than 65536) in "
+                                     "TXSPackage.Resources[0].CustomProperties at offset "));
+    }
+  }
+}
+
 TEST(XSPackageMalformed, EveryTruncationOfTheDirectoryIsAnError) {
   TXSPackage Source;
   Source.SetTitle("t");

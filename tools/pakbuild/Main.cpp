@@ -189,6 +189,10 @@ int Build(const std::string& Dir, const std::string& OutFile, const std::string&
     }
   }
   if (!OrderFile.empty()) Sources = ApplyOrder(std::move(Sources), OrderFile);
+  if (Sources.size() > static_cast<size_t>(TXSPackage::MaxItems)) {
+    throw std::runtime_error(std::to_string(Sources.size()) + " files; a package holds at most " +
+                             std::to_string(TXSPackage::MaxItems) + " entries");
+  }
 
   TXSPackage Package;
   uint64_t DataSize = 0;
@@ -198,14 +202,13 @@ int Build(const std::string& Dir, const std::string& OutFile, const std::string&
     Item.Folder = Source.Folder;
     Item.Size = static_cast<int64_t>(std::min<uint64_t>(Source.Size, INT64_MAX));
     DataSize += Source.Size;
-    if (DataSize >= static_cast<uint64_t>(TXSPackage::MaxPackageSize)) break;
   }
   const std::string Directory = Package.EncodeDirectory();
+  // Entry offsets are 32-bit signed in the format: refuse instead of wrapping.
   const uint64_t Total = Directory.size() + DataSize;
-  if (DataSize >= static_cast<uint64_t>(TXSPackage::MaxPackageSize) ||
-      Total >= static_cast<uint64_t>(TXSPackage::MaxPackageSize)) {
-    throw std::runtime_error("the package would be " + std::string(DataSize >= static_cast<uint64_t>(TXSPackage::MaxPackageSize) ? "at least " : "") +
-                             std::to_string(Total) + " bytes; a package must be smaller than 2 GiB");
+  if (Total >= static_cast<uint64_t>(TXSPackage::MaxPackageSize)) {
+    throw std::runtime_error("the package would be " + std::to_string(Total) +
+                             " bytes; a package must be smaller than 2 GiB (2147483648 bytes)");
   }
 
   WriteReplacing(OutFile, [&](std::ofstream& Out) {
