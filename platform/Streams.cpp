@@ -17,9 +17,15 @@ namespace {
 int64_t SeekTarget(int64_t Current, int64_t End, int64_t Offset, TSeekOrigin Origin) {
   int64_t Base = 0;
   switch (Origin) {
-    case TSeekOrigin::soBeginning: Base = 0; break;
-    case TSeekOrigin::soCurrent: Base = Current; break;
-    case TSeekOrigin::soEnd: Base = End; break;
+    case TSeekOrigin::soBeginning:
+      Base = 0;
+      break;
+    case TSeekOrigin::soCurrent:
+      Base = Current;
+      break;
+    case TSeekOrigin::soEnd:
+      Base = End;
+      break;
   }
   int64_t Target = 0;
   if (__builtin_add_overflow(Base, Offset, &Target) || Target < 0) {

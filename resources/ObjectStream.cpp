@@ -117,8 +117,7 @@ void TObjectReader::ReadBytes(void* Buffer, size_t Count, std::string_view What)
   }
 }
 
-size_t TObjectReader::CheckLength(uint64_t Count, size_t UnitSize, std::string_view What,
-                                  int64_t Offset) {
+size_t TObjectReader::CheckLength(uint64_t Count, size_t UnitSize, std::string_view What, int64_t Offset) {
   const auto Left = static_cast<uint64_t>(std::max<int64_t>(Remaining(), 0));
   if (Count > Left / UnitSize) {
     Error("Length " + std::to_string(Count) + " of " + std::string(What) +
@@ -223,7 +222,8 @@ int64_t TObjectReader::ReadInteger(std::string_view Property, bool AllowInt64) {
   const int64_t Offset = Position();
   const uint8_t Code = ReadByte(Property);
   if (!IsIntegerCode(Code) && !(AllowInt64 && Code == vaInt64)) {
-    NotAccepted(Code, Property, AllowInt64 ? "an integer, 0x02, 0x03, 0x04 or 0x13" : "an integer, 0x02, 0x03 or 0x04",
+    NotAccepted(Code, Property,
+                AllowInt64 ? "an integer, 0x02, 0x03, 0x04 or 0x13" : "an integer, 0x02, 0x03 or 0x04",
                 Offset);
   }
   return ReadIntegerData(Code, Property);
@@ -352,8 +352,8 @@ void TObjectReader::SkipValue(std::string_view Property) {
         NotAccepted(Code, Property, "a value", Offset);
     }
     if (Open.size() > static_cast<size_t>(MaxNesting)) {
-      Error("Property " + std::string(Property) + " is nested deeper than " +
-                std::to_string(MaxNesting) + " levels",
+      Error("Property " + std::string(Property) + " is nested deeper than " + std::to_string(MaxNesting) +
+                " levels",
             Offset);
     }
   };
@@ -362,7 +362,10 @@ void TObjectReader::SkipValue(std::string_view Property) {
   while (!Open.empty()) {
     switch (Open.back()) {
       case oList:
-        if (EndOfList()) Open.pop_back(); else SkipOne();
+        if (EndOfList())
+          Open.pop_back();
+        else
+          SkipOne();
         break;
       case oCollection:
         if (!ReadCollectionItem(Property)) {
@@ -453,7 +456,8 @@ void TObjectWriter::WriteInteger(int64_t Value) {
 void TObjectWriter::WriteInteger(int64_t Value, TValueType Code) {
   auto Fits = [&](int64_t Low, int64_t High) {
     if (Value < Low || Value > High) {
-      throw EWriteError("Integer " + std::to_string(Value) + " does not fit value code " + ValueCodeName(Code));
+      throw EWriteError("Integer " + std::to_string(Value) + " does not fit value code " +
+                        ValueCodeName(Code));
     }
   };
   const auto Bits = static_cast<uint64_t>(Value);
@@ -497,7 +501,8 @@ void TObjectWriter::WriteString(std::string_view Text, TStringEncoding Encoding)
     case TStringEncoding::seWide: {
       std::u16string Units;
       Units.reserve(Text.size());
-      for (const char C : Text) Units += static_cast<char16_t>(Win1257ToCodePoint(static_cast<unsigned char>(C)));
+      for (const char C : Text)
+        Units += static_cast<char16_t>(Win1257ToCodePoint(static_cast<unsigned char>(C)));
       WriteWideString(Units);
       break;
     }

@@ -55,10 +55,10 @@ std::string ValueCodeName(uint8_t Code);
 
 // The object header after the signature.
 struct TObjectHeader {
-  std::optional<uint8_t> Prefix;     // the flags byte 0xF0..0xF7, when present
-  std::optional<int32_t> ChildPos;   // the integer that follows a prefix with bit 1 set
+  std::optional<uint8_t> Prefix;    // the flags byte 0xF0..0xF7, when present
+  std::optional<int32_t> ChildPos;  // the integer that follows a prefix with bit 1 set
   std::string ClassName;
-  std::string ObjectName;            // empty or an identifier
+  std::string ObjectName;  // empty or an identifier
 };
 
 // True for a non-empty ASCII identifier: a letter or '_', then letters, digits, '_'.
@@ -187,8 +187,8 @@ class TObjectWriter {
   void WriteString(std::string_view Text, TStringEncoding Encoding);
   // vaString when it fits in 255 bytes, else vaLString.
   void WriteString(std::string_view Text);
-  void WriteWideString(std::u16string_view Utf16);   // vaWString, code units as given
-  void WriteUtf8String(std::string_view Utf8);       // vaUTF8String, bytes as given
+  void WriteWideString(std::u16string_view Utf16);  // vaWString, code units as given
+  void WriteUtf8String(std::string_view Utf8);      // vaUTF8String, bytes as given
   void WriteIdent(std::string_view Name);
   void WriteBinary(std::string_view Bytes);
   void WriteListStart() { WriteByte(vaList); }

@@ -26,8 +26,8 @@ std::string Quoted(std::string_view Text) {
   return Out + "\"";
 }
 
-[[noreturn]] void UnknownProperty(const TObjectReader& Reader, std::string_view Owner,
-                                  std::string_view Name, int64_t Offset) {
+[[noreturn]] void UnknownProperty(const TObjectReader& Reader, std::string_view Owner, std::string_view Name,
+                                  int64_t Offset) {
   Reader.Error(std::string(Owner) + " has no property " + Quoted(Name), Offset);
 }
 
@@ -68,7 +68,9 @@ void ReadCustomProperties(TObjectReader& Reader, const std::string& Owner, TItem
             Found = true;
           }
         }
-        if (!Found) Reader.Error("Property " + Context + ": " + Quoted(Value) + " is not a TPropertyType name", ValueOffset);
+        if (!Found)
+          Reader.Error("Property " + Context + ": " + Quoted(Value) + " is not a TPropertyType name",
+                       ValueOffset);
       } else if (Name == "Name") {
         Property.Name = Reader.ReadString(Item + ".Name");
       } else if (Name == "Value") {
@@ -239,10 +241,10 @@ int TXSPackage::FindEntry(std::string_view Path) const {
     const TPackageItem& Item = FResources[i];
     if (Item.Name != Name) continue;
     const std::string_view ItemFolder = Item.Folder;
-    const bool FolderMatches =
-        UnderRoot ? ItemFolder.size() == kRootFolder.size() + Folder.size() &&
-                        ItemFolder.starts_with(kRootFolder) && ItemFolder.ends_with(Folder)
-                  : ItemFolder == Folder;
+    const bool FolderMatches = UnderRoot
+                                   ? ItemFolder.size() == kRootFolder.size() + Folder.size() &&
+                                         ItemFolder.starts_with(kRootFolder) && ItemFolder.ends_with(Folder)
+                                   : ItemFolder == Folder;
     if (FolderMatches) return i;
   }
   return -1;

@@ -1,5 +1,3 @@
-#include "resources/ObjectStream.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "platform/Win1257.h"
+#include "resources/ObjectStream.h"
 
 namespace korvala {
 namespace {
@@ -74,7 +73,7 @@ TEST(ObjectStreamFraming, WrongFirstByteTypeOrSignatureIsInvalidStreamFormat) {
     char Byte;
   };
   const Case Cases[] = {
-      {"first byte", 0, '\xFE'}, {"type low byte", 1, 11},   {"type high byte", 2, 1},
+      {"first byte", 0, '\xFE'}, {"type low byte", 1, 11}, {"type high byte", 2, 1},
       {"signature T", 11, 't'},  {"signature 0", 14, 'O'},
   };
   ASSERT_EQ(Good.substr(11), "TPF0");
@@ -124,9 +123,8 @@ TEST(ObjectStreamFraming, ObjectNameMustBeEmptyOrAnIdentifier) {
     const char* Name;
     bool Valid;
   };
-  const Case Cases[] = {{"", true},     {"a", true},       {"_x9", true},  {"Paka", true},
-                        {"9a", false},  {"a b", false},    {"a-b", false}, {"\xE2", false},
-                        {".", false},   {"a\\b", false}};
+  const Case Cases[] = {{"", true},     {"a", true},    {"_x9", true},   {"Paka", true}, {"9a", false},
+                        {"a b", false}, {"a-b", false}, {"\xE2", false}, {".", false},   {"a\\b", false}};
   for (const Case& C : Cases) {
     const std::string Bytes = Written([&](TObjectWriter& W) { W.WriteObjectHeader("T", C.Name); });
     const std::string Error = ReadError(Bytes, [](TObjectReader& R) { R.ReadObjectHeader(); });
@@ -153,15 +151,9 @@ TEST(ObjectStreamValues, IntegersInEveryWidth) {
     size_t Bytes;
   };
   const Case Cases[] = {
-      {0, vaInt8, 2},
-      {-128, vaInt8, 2},
-      {127, vaInt8, 2},
-      {-32768, vaInt16, 3},
-      {1000, vaInt16, 3},
-      {INT32_MIN, vaInt32, 5},
-      {INT32_MAX, vaInt32, 5},
-      {INT64_MIN, vaInt64, 9},
-      {int64_t{1} << 40, vaInt64, 9},
+      {0, vaInt8, 2},          {-128, vaInt8, 2},       {127, vaInt8, 2},
+      {-32768, vaInt16, 3},    {1000, vaInt16, 3},      {INT32_MIN, vaInt32, 5},
+      {INT32_MAX, vaInt32, 5}, {INT64_MIN, vaInt64, 9}, {int64_t{1} << 40, vaInt64, 9},
       {5, vaInt64, 9},  // a small value in the wide code reads the same
   };
   for (const Case& C : Cases) {
@@ -239,7 +231,8 @@ TEST(ObjectStreamValues, EachReadAcceptsOnlyItsCodes) {
        "Property A.Title: value code 0x07 is not accepted (expected a string, 0x06, 0x0C, 0x12 or 0x14) at "
        "offset 0."},
       {"integer as ident", Int, [](TObjectReader& R) { R.ReadIdent("A.PropertyType"); },
-       "Property A.PropertyType: value code 0x02 is not accepted (expected an identifier, 0x07) at offset 0."},
+       "Property A.PropertyType: value code 0x02 is not accepted (expected an identifier, 0x07) at offset "
+       "0."},
       {"list as collection", List, [](TObjectReader& R) { R.ReadCollectionStart("A.Resources"); },
        "Property A.Resources: value code 0x01 is not accepted (expected a collection, 0x0E) at offset 0."},
       {"integer as binary", Int, [](TObjectReader& R) { R.ReadBinary("A.Data"); },
@@ -381,12 +374,13 @@ TEST(ObjectStreamHostile, LengthsBeyondTheStreamAreRefusedBeforeAllocating) {
     W.WriteUInt32(C.Length);
     W.WriteBytes("abcde");  // five bytes remain after the length
     EXPECT_EQ(ReadError(W.Bytes(), C.Read),
-              "Length " + std::to_string(C.Length) + " of P.Title runs past the end of the stream (5 bytes remain) " +
-                  "at offset 0.")
+              "Length " + std::to_string(C.Length) +
+                  " of P.Title runs past the end of the stream (5 bytes remain) at offset 0.")
         << C.Label;
   }
   // A short string's length byte is checked against the stream too.
-  EXPECT_THAT(ReadError("\x06\xFF" "abc", [](TObjectReader& R) { R.ReadString("P.Title"); }),
+  const std::string ShortString = std::string("\x06\xFF") + "abc";
+  EXPECT_THAT(ReadError(ShortString, [](TObjectReader& R) { R.ReadString("P.Title"); }),
               HasSubstr("Unexpected end of stream in P.Title"));
 }
 

@@ -79,12 +79,9 @@ TEST(Pakbuild, BuildListAndExtractRoundTrip) {
   const auto Art = Dir.Path() / "art";
   // Files in UTF-8 path order; the expected entry order is depth first, sorted by name.
   const std::map<std::string, std::string> Files = {
-      {"font/font.fnt", Content(70000, 1)},
-      {"intro.png", Content(10, 2)},
-      {"pics/boom.wav", Content(0, 3)},
-      {"pics/ku\xC4\xA3is.png", Content(5000, 4)},
-      {"pics/ship.png", Content(4097, 5)},
-      {"pics2/a.b.c", Content(3, 6)},
+      {"font/font.fnt", Content(70000, 1)}, {"intro.png", Content(10, 2)},
+      {"pics/boom.wav", Content(0, 3)},     {"pics/ku\xC4\xA3is.png", Content(5000, 4)},
+      {"pics/ship.png", Content(4097, 5)},  {"pics2/a.b.c", Content(3, 6)},
       {"sub/deeper/x", Content(1, 7)},
   };
   for (const auto& [Path, Bytes] : Files) WriteFile(Art / Path, Bytes);
@@ -92,8 +89,9 @@ TEST(Pakbuild, BuildListAndExtractRoundTrip) {
   WriteFile(Art / "pics" / ".swap.png", "left out");
   std::filesystem::create_directories(Art / "empty");
   const std::vector<std::pair<std::string, std::string>> Expected = {
-      {"font\\font", "font/font.fnt"},      {"intro", "intro.png"},          {"pics\\boom", "pics/boom.wav"},
-      {"pics\\ku\xC4\xA3is", "pics/ku\xC4\xA3is.png"}, {"pics\\ship", "pics/ship.png"}, {"pics2\\a.b", "pics2/a.b.c"},
+      {"font\\font", "font/font.fnt"},    {"intro", "intro.png"},
+      {"pics\\boom", "pics/boom.wav"},    {"pics\\ku\xC4\xA3is", "pics/ku\xC4\xA3is.png"},
+      {"pics\\ship", "pics/ship.png"},    {"pics2\\a.b", "pics2/a.b.c"},
       {"sub\\deeper\\x", "sub/deeper/x"},
   };
 
@@ -123,8 +121,9 @@ TEST(Pakbuild, BuildListAndExtractRoundTrip) {
     EXPECT_EQ(Index, static_cast<int>(i)) << Lookup;
     EXPECT_EQ(Package.Resources()[Index].Folder.substr(0, 5), "Root\\");
     const auto Stream = Package.GetEntryStream(Index);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(Stream->Memory()), static_cast<size_t>(Stream->Size())),
-              Bytes)
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(Stream->Memory()), static_cast<size_t>(Stream->Size())),
+        Bytes)
         << Lookup;
 
     const std::string Out = Dir / ("extracted" + std::to_string(i));
@@ -201,7 +200,8 @@ TEST(Pakbuild, FailuresReportOnStderrWithStatus1) {
       {{"build", Dir / "missing", Out}, "is not a folder"},
       {{"build", Art.string(), Out}, "entry pics\\ship comes from both"},
       {{"build", Dir / "cyrillic", Out}, "has characters outside Windows-1257"},
-      {{"build", "--order", Dir / "unknown.txt", Dir / "good", Out}, "unknown.txt:1: no file gives the entry pics\\plane"},
+      {{"build", "--order", Dir / "unknown.txt", Dir / "good", Out},
+       "unknown.txt:1: no file gives the entry pics\\plane"},
       {{"build", "--order", Dir / "twice.txt", Dir / "good", Out}, "twice.txt:2: entry ship is listed twice"},
       {{"build", "--order", Dir / "none.txt", Dir / "good", Out}, "cannot read order file"},
       {{"build", Dir / "huge", Out}, "a package must be smaller than 2 GiB (2147483648 bytes)"},

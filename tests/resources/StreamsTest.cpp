@@ -1,9 +1,8 @@
-#include "platform/Streams.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/Streams.h"
 #include "tests/resources/Fixtures.h"
 
 namespace korvala {

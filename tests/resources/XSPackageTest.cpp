@@ -1,5 +1,3 @@
-#include "resources/XSPackage.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 #include <string>
 
 #include "platform/Win1257.h"
+#include "resources/XSPackage.h"
 #include "tests/resources/Fixtures.h"
 
 namespace korvala {
@@ -43,11 +42,11 @@ std::string EntryText(TXSPackage& Package, int Index) {
 
 // Entries of the lookup tests: index, folder, name.
 const char* const kEntries[][2] = {
-    {"Root\\pics\\", "ship"},   // 0
-    {"Root\\", "ship"},         // 1
-    {"Root\\pics\\", "ship"},   // 2, a duplicate of 0
-    {"Root\\pics\\sub\\", "x"}, // 3
-    {"Root\\", ""},             // 4, an entry without a name
+    {"Root\\pics\\", "ship"},    // 0
+    {"Root\\", "ship"},          // 1
+    {"Root\\pics\\", "ship"},    // 2, a duplicate of 0
+    {"Root\\pics\\sub\\", "x"},  // 3
+    {"Root\\", ""},              // 4, an entry without a name
 };
 
 std::string LookupPackage() {
@@ -162,19 +161,19 @@ TEST(XSPackageFindEntry, FolderAndNameRules) {
     int Index;
   };
   const Case Cases[] = {
-      {"pics\\ship", 0},           // folder without "Root\" is under "Root\"
-      {"Root\\pics\\ship", 0},     // the same entry, spelled out
+      {"pics\\ship", 0},        // folder without "Root\" is under "Root\"
+      {"Root\\pics\\ship", 0},  // the same entry, spelled out
       {"pics\\sub\\x", 3},
-      {"ship", 1},                 // no folder: "Root\"
+      {"ship", 1},  // no folder: "Root\"
       {"Root\\ship", 1},
-      {"PICS\\ship", -1},          // case-sensitive folder
-      {"pics\\Ship", -1},          // case-sensitive name
-      {"root\\pics\\ship", -1},    // "root\" is not "Root\", so this looks in "Root\root\pics\"
-      {"pics/ship", -1},           // only backslashes separate
-      {"pics\\", -1},              // nothing without a name in "Root\pics\"
-      {"", 4},                     // the empty path is the nameless entry in "Root\"
-      {"\\ship", -1},              // folder "\" becomes "Root\\"
-      {"x\\Root\\pics\\ship", -1}, // "Root\" anywhere keeps the folder as it is
+      {"PICS\\ship", -1},           // case-sensitive folder
+      {"pics\\Ship", -1},           // case-sensitive name
+      {"root\\pics\\ship", -1},     // "root\" is not "Root\", so this looks in "Root\root\pics\"
+      {"pics/ship", -1},            // only backslashes separate
+      {"pics\\", -1},               // nothing without a name in "Root\pics\"
+      {"", 4},                      // the empty path is the nameless entry in "Root\"
+      {"\\ship", -1},               // folder "\" becomes "Root\\"
+      {"x\\Root\\pics\\ship", -1},  // "Root\" anywhere keeps the folder as it is
       {"sub\\x", -1},
       {"pics\\sub", -1},
   };
@@ -192,7 +191,8 @@ TEST(XSPackageFindEntry, EmptyCollectionFindsNothing) {
   for (const std::string& Package : {Bytes, PackageBytes([](TObjectWriter&) {})}) {
     const auto Opened = OpenBytes(Package);
     EXPECT_EQ(Opened->Resources().Count(), 0);
-    for (const char* Path : {"", "ship", "pics\\ship", "Root\\pics\\ship"}) EXPECT_EQ(Opened->FindEntry(Path), -1);
+    for (const char* Path : {"", "ship", "pics\\ship", "Root\\pics\\ship"})
+      EXPECT_EQ(Opened->FindEntry(Path), -1);
   }
 }
 
@@ -210,7 +210,8 @@ TEST(XSPackageEntries, DataStartsRightAfterTheObjectStreamWhateverTheHeaderSays)
   Stream.WriteEndOfList();
   Stream.WriteEndOfList();
   Stream.WriteEndOfList();
-  for (const uint32_t HeaderSize : {uint32_t{0}, static_cast<uint32_t>(Stream.Size()), uint32_t{0xFFFFFFFF}}) {
+  for (const uint32_t HeaderSize :
+       {uint32_t{0}, static_cast<uint32_t>(Stream.Size()), uint32_t{0xFFFFFFFF}}) {
     TObjectWriter Header;
     Header.WriteResourceHeader("X", HeaderSize);
     const std::string Bytes = Header.Bytes() + Stream.Bytes() + "AAccc";
@@ -254,13 +255,13 @@ TEST(XSPackageEntries, AnEntryRunningPastTheEndIsAStreamReadError) {
       {"after two huge entries whose sum overflows", {INT64_MAX, INT64_MAX, 1}, 2},
   };
   for (const Case& C : Cases) {
-    const std::string Bytes = PackageBytes([&](TObjectWriter& W) {
+    const std::string Directory = PackageBytes([&](TObjectWriter& W) {
       W.WritePropertyName("Resources");
       W.WriteCollectionStart();
       for (const int64_t Size : C.Sizes) WriteEntry(W, "e", "Root\\", Size);
       W.WriteEndOfList();
-    }) + "abc";
-    const auto Package = OpenBytes(Bytes);  // the sizes are only checked when read
+    });
+    const auto Package = OpenBytes(Directory + "abc");  // the sizes are only checked when read
     try {
       Package->GetEntryStream(C.Index);
       FAIL() << C.Label;
@@ -474,8 +475,7 @@ TEST(XSPackageMalformed, EachFormGivesItsError) {
       {"bad signature", Good.substr(0, 20) + "TPF1" + Good.substr(24), "Invalid stream format"},
       {"not a package at all", "PK\x03\x04", "Invalid stream format"},
       {"empty file", "", "Unexpected end of stream in the resource header at offset 0."},
-      {"unknown package property",
-       PackageBytes([](TObjectWriter& W) {
+      {"unknown package property", PackageBytes([](TObjectWriter& W) {
          W.WritePropertyName("Name");
          W.WriteString("x");
        }),
@@ -494,7 +494,8 @@ TEST(XSPackageMalformed, EachFormGivesItsError) {
          W.WritePropertyName("Tag");
          W.WriteString("1");
        }),
-       "Property TXSPackage.Tag: value code 0x06 is not accepted (expected an integer, 0x02, 0x03 or 0x04) at "
+       "Property TXSPackage.Tag: value code 0x06 is not accepted (expected an integer, 0x02, 0x03 or 0x04) "
+       "at "
        "offset 40."},
       {"64-bit Tag", PackageBytes(Resources([](TObjectWriter& W) {
          W.WritePropertyName("Tag");
@@ -542,7 +543,8 @@ TEST(XSPackageMalformed, EachFormGivesItsError) {
          W.WritePropertyName("PropertyType");
          W.WriteIdent("ptDate");
        }))),
-       "~Property TXSPackage.Resources[0].CustomProperties[0].PropertyType: \"ptDate\" is not a TPropertyType "
+       "~Property TXSPackage.Resources[0].CustomProperties[0].PropertyType: \"ptDate\" is not a "
+       "TPropertyType "
        "name"},
       {"enumeration name in other case", PackageBytes(Resources(Property([](TObjectWriter& W) {
          W.WritePropertyName("PropertyType");
@@ -559,7 +561,8 @@ TEST(XSPackageMalformed, EachFormGivesItsError) {
          W.WriteObjectHeader("TChild", "");
        }),
        "~TXSPackage has no child objects"},
-      {"bad object name", PackageBytes([](TObjectWriter&) {}, "1st"), "~Object name \"1st\" is not a valid identifier"},
+      {"bad object name", PackageBytes([](TObjectWriter&) {}, "1st"),
+       "~Object name \"1st\" is not a valid identifier"},
       {"4 GiB title", PackageBytes([](TObjectWriter& W) {
          W.WritePropertyName("Title");
          W.WriteByte(vaLString);
@@ -618,8 +621,9 @@ TEST(XSPackageMalformed, CollectionItemsAreCountedAgainstTheCap) {
     if (Extra == 0) {
       EXPECT_EQ(Message, "");
     } else {
-      EXPECT_THAT(Message, HasSubstr("Too many collection items in the package directory (more than 65536) in "
-                                     "TXSPackage.Resources[0].CustomProperties at offset "));
+      EXPECT_THAT(Message,
+                  HasSubstr("Too many collection items in the package directory (more than 65536) in "
+                            "TXSPackage.Resources[0].CustomProperties at offset "));
     }
   }
 }

@@ -151,7 +151,8 @@ void CopyFileInto(const TSource& Source, std::ofstream& Out) {
     Out.write(Buffer.data(), static_cast<std::streamsize>(Got));
   }
   if (In.bad()) throw std::runtime_error("cannot read " + Source.File.string());
-  if (Copied != Source.Size) throw std::runtime_error(Source.File.string() + " changed while the package was built");
+  if (Copied != Source.Size)
+    throw std::runtime_error(Source.File.string() + " changed while the package was built");
 }
 
 // Writes Path through a temporary file beside it, renamed over Path at the end.
