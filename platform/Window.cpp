@@ -1,25 +1,66 @@
 #include "platform/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "platform/Win1257.h"
 
 namespace korvala {
 
+namespace {
+
+// On X11 another program may destroy our window (a close request from outside that
+// does not ask first). Xlib's default answer to the errors that follow is to end the
+// process; ours is to treat the window as closed and finish normally.
+std::atomic<bool> GWindowGone{false};
+std::atomic<unsigned long> GXWindow{0};  // our window's X id, once it exists
+int (*GPreviousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
+
+int XErrorHandler(Display* Dpy, XErrorEvent* Error) {
+  if (GXWindow != 0 && Error->resourceid == GXWindow &&
+      (Error->error_code == BadWindow || Error->error_code == BadDrawable)) {
+    GWindowGone = true;
+  }
+  if (GWindowGone) return 0;  // everything touching the lost window fails; ignore it
+  return GPreviousXErrorHandler ? GPreviousXErrorHandler(Dpy, Error) : 0;
+}
+
+// Notes the X window behind Window. Making a renderer may replace it with a new one
+// (another visual), so this is called again after that.
+void RememberXWindow(SDL_Window* Window) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (SDL_GetWindowWMInfo(Window, &Info) && Info.subsystem == SDL_SYSWM_X11) {
+    GXWindow = Info.info.x11.window;
+  }
+}
+
+}  // namespace
+
 TApplication::TApplication(const std::string& Title) : FTitle(Title) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
   }
+  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+    GPreviousXErrorHandler = XSetErrorHandler(XErrorHandler);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  }
 }
 
-TApplication::~TApplication() { SDL_Quit(); }
+TApplication::~TApplication() {
+  // After a window destroyed from outside, SDL's own shutdown sends requests about it
+  // on a connection we cannot drain and would die of the errors; the process is
+  // ending, so leave the video system to the exit.
+  if (!GWindowGone) SDL_Quit();
+}
 
 namespace {
 
@@ -138,6 +179,7 @@ TAppWindow::TAppWindow(const std::string& Caption, int Width, int Height)
   if (!FImpl->Window || FImpl->UserEvent == static_cast<Uint32>(-1)) {
     throw std::runtime_error(std::string("Cannot create the window: ") + SDL_GetError());
   }
+  RememberXWindow(FImpl->Window);
   TImpl* Impl = FImpl.get();
   FSync.SetWake([Impl] { Impl->Post(ucSync); });
 }
@@ -145,7 +187,14 @@ TAppWindow::TAppWindow(const std::string& Caption, int Width, int Height)
 TAppWindow::~TAppWindow() {
   FSync.SetWake(nullptr);
   ReleaseDevice();
-  if (FImpl->Window) SDL_DestroyWindow(FImpl->Window);
+  if (!FImpl->Window) return;
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  const bool X11 = SDL_GetWindowWMInfo(FImpl->Window, &Info) && Info.subsystem == SDL_SYSWM_X11;
+  SDL_DestroyWindow(FImpl->Window);
+  // Take the answers to the last requests while our error handler is still in place:
+  // when the window was destroyed from outside, they are errors to be ignored.
+  if (X11) XSync(Info.info.x11.display, False);
 }
 
 TDeviceResult TAppWindow::CreateDevice(bool FullScreen, int32_t Width, int32_t Height,
@@ -163,6 +212,7 @@ TDeviceResult TAppWindow::CreateDevice(bool FullScreen, int32_t Width, int32_t H
     FImpl->Renderer = SDL_CreateRenderer(FImpl->Window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!FImpl->Renderer) return TDeviceResult::drNoDevice;
+  RememberXWindow(FImpl->Window);
   SDL_RendererInfo Info;
   if (SDL_GetRendererInfo(FImpl->Renderer, &Info) != 0 ||
       SDL_RenderSetLogicalSize(FImpl->Renderer, Width, Height) != 0) {
@@ -213,6 +263,13 @@ void TAppWindow::Run(IFormEvents& Events) {
         case SDL_QUIT:
           Closed = true;
           break;
+        case SDL_SYSWMEVENT:
+          if (E.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+              E.syswm.msg->msg.x11.event.type == DestroyNotify &&
+              E.syswm.msg->msg.x11.event.xdestroywindow.window == GXWindow) {
+            GWindowGone = true;
+          }
+          break;
         case SDL_WINDOWEVENT:
           switch (E.window.event) {
             case SDL_WINDOWEVENT_CLOSE: Closed = true; break;
@@ -261,6 +318,7 @@ void TAppWindow::Run(IFormEvents& Events) {
           break;
       }
     } while (!Closed && SDL_PollEvent(&E));
+    if (GWindowGone) Closed = true;
     if (!Closed) FImpl->PresentNewest();
   }
   SDL_HideWindow(FImpl->Window);

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/Sound.h"
 #include "render/DXDirect3DSprites.h"
+#include "resources/XSPackage.h"
 #include "shell/XSTimer.h"
 
 namespace korvala {
@@ -61,8 +62,11 @@ void TForm1::BuildCatalogue() {}
 // The five guns' initial values; there is no gun table yet.
 void TForm1::InitGunTable() {}
 
-// Opens paka.pak in the current directory; no package reader exists yet.
-void TForm1::OpenPackage() {}
+// paka.pak is looked up in the current directory, not beside the program.
+void TForm1::OpenPackage() {
+  FPackage = std::make_unique<TXSPackage>(JoinPath(FCurrentDirectory, "paka.pak"));
+  FPackage->Open();
+}
 
 void TForm1::CreateRenderer() {
   FSprites = std::make_unique<TDXDirect3DSprites>(FWindow.Display());
@@ -78,8 +82,11 @@ void TForm1::LoadTextures() {}
 // Font 0 from "font\font"; there is no font engine yet.
 void TForm1::LoadFont() {}
 
-// Closes and frees the package; there is none yet.
-void TForm1::ClosePackage() {}
+// The package is used during start-up only.
+void TForm1::ClosePackage() {
+  FPackage->Close();
+  FPackage.reset();
+}
 
 void TForm1::StartTimer() {
   FTimer = std::make_unique<TXSTimer>(this, FClock, FSync);
@@ -101,6 +108,7 @@ void TForm1::FormDestroy() {
     FSprites->ReleaseDevice();
     FSprites.reset();
   }
+  FPackage.reset();  // still there only when start-up stopped while loading
   FIni.reset();
   FDestroyed = true;
 }

@@ -23,6 +23,7 @@ class TDXWaveList;
 class TDXDirect3DSprites;
 class TIniFile;
 class TSynchronizer;
+class TXSPackage;
 class TXSTimer;
 
 // What the window framework gives the form: time, the window, its components, places.
@@ -112,6 +113,7 @@ class TForm1 : public TComponent, public IFormEvents {
   bool FDestroyed = false;
 
   std::unique_ptr<TIniFile> FIni;
+  std::unique_ptr<TXSPackage> FPackage;  // only during start-up
   std::unique_ptr<TDXDirect3DSprites> FSprites;
   std::unique_ptr<TXSTimer> FTimer;
 };

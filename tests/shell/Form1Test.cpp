@@ -9,6 +9,7 @@
 #include "platform/Input.h"
 #include "platform/Sound.h"
 #include "render/DXDirect3DSprites.h"
+#include "resources/XSPackage.h"
 #include "shell/XSTimer.h"
 #include "tests/support/FakeWindow.h"
 #include "tests/support/TempDir.h"
@@ -22,7 +23,9 @@ using test::TTempDir;
 
 class FormTest : public ::testing::Test {
  protected:
-  explicit FormTest(uint32_t Start = 100000) : Clock(Start) {}
+  explicit FormTest(uint32_t Start = 100000) : Clock(Start) {
+    Dir.Write("paka.pak", TXSPackage().EncodeDirectory());  // an empty package
+  }
 
   // Start-up as the program runs it, then the timer is stopped so the test calls
   // DoFrame itself at the ticks it chooses.
@@ -308,7 +311,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DeviceCase{TDeviceResult::drNoVideo, "Could not create Direct3D object."},
                       DeviceCase{TDeviceResult::drNoDisplayMode, "Could not get adapter display mode."},
                       DeviceCase{TDeviceResult::drNoDevice, "Could not create Direct3D device."},
-                      DeviceCase{TDeviceResult::drNoSprite, "Could not create sprite object."}));
+                      DeviceCase{TDeviceResult::drNoSprite, "Could not create sprite object."}),
+    [](const auto& Info) { return "Result" + std::to_string(static_cast<int>(Info.param.Result)); });
+
+TEST_F(FormTest, MissingPackageStopsStartUpBeforeTheRenderer) {
+  TFakeDisplay Display(TDeviceResult::drOk);
+  Window.FDisplay = &Display;
+  std::filesystem::remove(Dir.File("paka.pak"));
+  try {
+    Form.FormCreate();
+    FAIL() << "start-up went on";
+  } catch (const std::exception& Error) {
+    EXPECT_STREQ(Error.what(), "Package File does not exist.");
+  }
+  EXPECT_EQ(Form.Settings.FVolume, 100);  // the steps before it ran
+  EXPECT_EQ(Display.Created, 0);
+  EXPECT_EQ(Form.Sprites(), nullptr);
+  EXPECT_EQ(Form.Timer(), nullptr);
+  Form.FormDestroy();
+}
 
 TEST_F(FormTest, ShutdownReleasesTheDeviceItMade) {
   TFakeDisplay Display(TDeviceResult::drOk);

@@ -137,7 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 50 ms on 10 ms: four missed ticks replayed at once, then regular spacing.
         LateCase{10, 50, {10, 60, 60, 60, 60, 60, 70, 80}},
         // 150 ms on 10 ms: one immediate call, then spacing from that moment.
-        LateCase{10, 150, {10, 160, 170, 180}}));
+        LateCase{10, 150, {10, 160, 170, 180}}),
+    [](const auto& Info) {
+      return "Interval" + std::to_string(Info.param.Interval) + "Takes" +
+             std::to_string(Info.param.FirstCallTakes);
+    });
 
 TEST_F(TimerTest, SlowHandlerOnOneMillisecondGetsBackToBackCalls) {
   TXSTimer Timer(nullptr, Clock);

@@ -1,0 +1,88 @@
+# Helpers for end-to-end tests: a private Xvfb display, the game started from a
+# scratch program folder, waiting for its window, and photographs of the screen.
+# Usage: source this file with BUILD set to the build folder.
+
+set -euo pipefail
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+start_display() {
+  local fd_file
+  fd_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fd_file" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$fd_file" ] && break
+    sleep 0.05
+  done
+  [ -s "$fd_file" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$fd_file")"
+  rm -f "$fd_file"
+  unset SDL_VIDEODRIVER
+  # Window managers announce the border hint; without one SDL only sets it when the
+  # hint's atom exists, so make it exist.
+  xprop -root -f _MOTIF_WM_HINTS 32i -set _MOTIF_WM_HINTS 0 >/dev/null 2>&1 || true
+}
+
+# The top-level windows named $1 with their sizes, as "id WxH" lines.
+windows_named() {
+  xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\".* \([0-9]*x[0-9]*\)+.*/\1 \2/p"
+}
+
+# A program folder with the game binary (config.ini goes here) and a working folder
+# with the package. Sets PROG and WORK.
+make_install() {
+  PROG=$(mktemp -d)
+  WORK=$(mktemp -d)
+  cp "$BUILD/korvala" "$PROG/"
+  cp "$BUILD/paka.pak" "$WORK/"
+}
+
+start_game() {
+  (cd "$WORK" && exec "$PROG/korvala") >"$WORK/stdout" 2>"$WORK/stderr" &
+  GAME_PID=$!
+}
+
+# Waits for a window with exactly this name; sets WIN.
+wait_window() {
+  WIN=""
+  for _ in $(seq 100); do
+    WIN=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$WIN" ] && return 0
+    sleep 0.05
+  done
+  fail "no window named $1"
+}
+
+# Waits at most $1 seconds for the game to end; sets GAME_STATUS.
+wait_exit() {
+  local deadline=$(( $(date +%s%N) + $1 * 1000000000 ))
+  while kill -0 "$GAME_PID" 2>/dev/null; do
+    [ "$(date +%s%N)" -lt "$deadline" ] || fail "the game did not end within $1 s"
+    sleep 0.02
+  done
+  set +e
+  wait "$GAME_PID"
+  GAME_STATUS=$?
+  set -e
+}
+
+press() {
+  xdotool windowfocus --sync "$WIN" >/dev/null 2>&1 || true
+  xdotool key --window "$WIN" --clearmodifiers "$1" 2>/dev/null || xdotool key "$1"
+}
+
+# The average colour of the window's area, as "r g b" in 0..255.
+window_colour() {
+  import -window root -crop 800x600+112+84 +repage -resize 1x1\! -depth 8 txt:- 2>/dev/null |
+    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1
+}
+
+cleanup() {
+  [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+  [ -n "${PROG:-}" ] && rm -rf "$PROG"
+  [ -n "${WORK:-}" ] && rm -rf "$WORK"
+  return 0
+}
+trap cleanup EXIT
