@@ -1,0 +1,54 @@
+// The frame procedure's cost. The timer calls DoFrame every millisecond; all calls but
+// one in 35 return at the gate, so the gated call is what idling costs. A drawn frame
+// is what the 35 ms budget pays for.
+#include <benchmark/benchmark.h>
+
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/Sound.h"
+#include "render/DXDirect3DSprites.h"
+#include "resources/XSPackage.h"
+#include "shell/Form1.h"
+#include "shell/XSTimer.h"
+#include "tests/support/FakeWindow.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using namespace korvala;
+
+struct TFormRig {
+  TFormRig() {
+    Dir.Write("paka.pak", TXSPackage().EncodeDirectory());
+    Form.FormCreate();
+    Form.Timer()->SetEnabled(false);
+  }
+  test::TTempDir Dir;
+  TManualClock Clock{100000};
+  test::TFakeWindow Window;
+  TDXInput Input{Window};
+  TDXSound Sound;
+  TDXWaveList Waves{Sound};
+  TForm1 Form{{Clock, Window, Input, Waves, nullptr, Dir.Path(), Dir.Path()}};
+};
+
+void BM_DoFrameInsideTheGate(benchmark::State& State) {
+  TFormRig Rig;
+  Rig.Form.FLastFrameTick = Rig.Clock.TickCount();
+  for (auto _ : State) Rig.Form.DoFrame(nullptr);
+}
+BENCHMARK(BM_DoFrameInsideTheGate);
+
+void BM_DrawnMenuFrame(benchmark::State& State) {
+  TFormRig Rig;
+  Rig.Form.FMode = 1;
+  Rig.Form.FScreen = 1;
+  for (auto _ : State) {
+    Rig.Form.FLastFrameTick = Rig.Clock.TickCount() - 35;
+    Rig.Form.DoFrame(nullptr);
+    benchmark::DoNotOptimize(Rig.Form.Sprites()->Frames().TakeNewest());
+  }
+}
+BENCHMARK(BM_DrawnMenuFrame);
+
+}  // namespace
