@@ -11,6 +11,7 @@
 #include "shell/Form1.h"
 #include "shell/XSTimer.h"
 #include "tests/support/FakeWindow.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -19,7 +20,7 @@ using namespace korvala;
 
 struct TFormRig {
   TFormRig() {
-    Dir.Write("paka.pak", TXSPackage().EncodeDirectory());
+    test::TGamePackage().Write(Dir.File("paka.pak"));
     Form.FormCreate();
     Form.Timer()->SetEnabled(false);
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/DrawList.h"
+#include "platform/Image.h"
 
 namespace korvala {
 
@@ -25,6 +26,8 @@ class IDisplay {
   // Window thread, at start-up. Frames published to Frames are presented from then on.
   virtual TDeviceResult CreateDevice(bool FullScreen, int32_t Width, int32_t Height,
                                      uint8_t DeviceType, TFrameExchange& Frames) = 0;
+  // Window thread, at start-up after CreateDevice: the picture of texture Slot.
+  virtual void UploadTexture(int32_t Slot, const TImage& Image) = 0;
   // Window thread, at shutdown, after the last frame has been recorded.
   virtual void ReleaseDevice() = 0;
 };

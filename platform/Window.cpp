@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Presenter.h"
 #include "platform/Win1257.h"
 
 namespace korvala {
@@ -113,7 +114,7 @@ struct TAppWindow::TImpl {
   std::atomic<bool> FramePending{false};  // a frame wake-up is already queued
   std::array<std::atomic<uint8_t>, keyCount> Keys{};
   TFrameExchange* Frames = nullptr;
-  std::vector<SDL_Texture*> Textures;  // by slot
+  std::unique_ptr<TPresenter> Presenter;
   TDrawList LastPresented;
   bool HavePresented = false;
   bool NeedRepaint = false;
@@ -126,34 +127,10 @@ struct TAppWindow::TImpl {
     SDL_PushEvent(&E);
   }
 
-  void Replay(const TDrawList& List) {
-    const uint32_t C = List.ClearColor;
-    SDL_SetRenderDrawColor(Renderer, (C >> 16) & 0xFF, (C >> 8) & 0xFF, C & 0xFF, 0xFF);
-    SDL_RenderClear(Renderer);
-    for (const TDrawCommand& D : List.Commands) {
-      if (D.Slot < 0 || static_cast<size_t>(D.Slot) >= Textures.size()) continue;
-      SDL_Texture* Texture = Textures[static_cast<size_t>(D.Slot)];
-      if (!Texture) continue;
-      int W = 0, H = 0;
-      SDL_QueryTexture(Texture, nullptr, nullptr, &W, &H);
-      const SDL_Rect Source = D.WholeTexture ? SDL_Rect{0, 0, W, H}
-                                             : SDL_Rect{D.Source.Left, D.Source.Top,
-                                                        D.Source.Right - D.Source.Left,
-                                                        D.Source.Bottom - D.Source.Top};
-      const SDL_FRect Dest{D.X, D.Y, Source.w * D.ScaleX, Source.h * D.ScaleY};
-      const SDL_FPoint Center{D.CenterX, D.CenterY};
-      SDL_SetTextureColorMod(Texture, (D.Color >> 16) & 0xFF, (D.Color >> 8) & 0xFF,
-                             D.Color & 0xFF);
-      SDL_SetTextureAlphaMod(Texture, D.Color >> 24);
-      SDL_RenderCopyExF(Renderer, Texture, &Source, &Dest,
-                        static_cast<double>(D.Rotation) * 180.0 / M_PI, &Center, SDL_FLIP_NONE);
-    }
-  }
-
   // Shows the newest published frame; an unchanged picture is not drawn again.
   void PresentNewest() {
     FramePending = false;
-    if (!Renderer || !Frames) return;
+    if (!Presenter || !Frames) return;
     const TDrawList* List = Frames->TakeNewest();
     if (!List) {
       if (!NeedRepaint || !HavePresented) return;
@@ -161,7 +138,7 @@ struct TAppWindow::TImpl {
     } else if (HavePresented && !NeedRepaint && *List == LastPresented) {
       return;
     }
-    Replay(*List);
+    Presenter->Replay(*List);
     SDL_RenderPresent(Renderer);
     if (List != &LastPresented) LastPresented = *List;
     HavePresented = true;
@@ -219,6 +196,7 @@ TDeviceResult TAppWindow::CreateDevice(bool FullScreen, int32_t Width, int32_t H
     return TDeviceResult::drNoSprite;
   }
   SDL_SetRenderDrawBlendMode(FImpl->Renderer, SDL_BLENDMODE_BLEND);
+  FImpl->Presenter = std::make_unique<TPresenter>(FImpl->Renderer);
   FImpl->Frames = &Frames;
   TImpl* Impl = FImpl.get();
   Frames.SetOnPublish([Impl] {
@@ -230,12 +208,13 @@ TDeviceResult TAppWindow::CreateDevice(bool FullScreen, int32_t Width, int32_t H
 void TAppWindow::ReleaseDevice() {
   if (FImpl->Frames) FImpl->Frames->SetOnPublish(nullptr);
   FImpl->Frames = nullptr;
-  for (SDL_Texture* T : FImpl->Textures) {
-    if (T) SDL_DestroyTexture(T);
-  }
-  FImpl->Textures.clear();
+  FImpl->Presenter.reset();
   if (FImpl->Renderer) SDL_DestroyRenderer(FImpl->Renderer);
   FImpl->Renderer = nullptr;
+}
+
+void TAppWindow::UploadTexture(int32_t Slot, const TImage& Image) {
+  if (FImpl->Presenter) FImpl->Presenter->Upload(Slot, Image);
 }
 
 uint64_t TAppWindow::PresentedFrames() const { return FImpl->Presented; }

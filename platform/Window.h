@@ -45,6 +45,7 @@ class TAppWindow final : public IFormWindow, public IDisplay, public IKeySource 
   // IDisplay
   TDeviceResult CreateDevice(bool FullScreen, int32_t Width, int32_t Height, uint8_t DeviceType,
                              TFrameExchange& Frames) override;
+  void UploadTexture(int32_t Slot, const TImage& Image) override;
   void ReleaseDevice() override;
 
   // IKeySource

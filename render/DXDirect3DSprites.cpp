@@ -1,6 +1,10 @@
 #include "render/DXDirect3DSprites.h"
 
+#include <array>
 #include <stdexcept>
+
+#include "platform/Image.h"
+#include "platform/Streams.h"
 
 namespace korvala {
 
@@ -12,19 +16,17 @@ bool TDXDirect3DSprites::Initialize(bool FullScreen, int32_t Width, int32_t Heig
                                     bool /*TrueColor*/, int32_t /*BackBufferCount*/,
                                     uint8_t DeviceType) {
   if (!FDisplay) return true;
+  const char* Failure = nullptr;
   switch (FDisplay->CreateDevice(FullScreen, Width, Height, DeviceType, FFrames)) {
     case TDeviceResult::drOk:
       FDeviceMade = true;
       return true;
-    case TDeviceResult::drNoVideo:
-      ReportError("Could not create Direct3D object.");
-    case TDeviceResult::drNoDisplayMode:
-      ReportError("Could not get adapter display mode.");
-    case TDeviceResult::drNoDevice:
-      ReportError("Could not create Direct3D device.");
-    case TDeviceResult::drNoSprite:
-      ReportError("Could not create sprite object.");
+    case TDeviceResult::drNoVideo: Failure = "Could not create Direct3D object."; break;
+    case TDeviceResult::drNoDisplayMode: Failure = "Could not get adapter display mode."; break;
+    case TDeviceResult::drNoDevice: Failure = "Could not create Direct3D device."; break;
+    case TDeviceResult::drNoSprite: Failure = "Could not create sprite object."; break;
   }
+  ReportError(Failure);
   return false;
 }
 
@@ -34,7 +36,48 @@ void TDXDirect3DSprites::ReleaseDevice() {
 }
 
 void TDXDirect3DSprites::ReportError(const std::string& Message) {
+  if (ErrorLog) {
+    ErrorLog(Message);
+    return;
+  }
   throw std::runtime_error(Message);
+}
+
+int32_t TDXDirect3DSprites::AddTexture() {
+  FTextures.Add();
+  return FTextures.Count() - 1;
+}
+
+int32_t TDXDirect3DSprites::LoadTextureFromStream(TStream& Stream, int32_t ColorKey) {
+  const int32_t Slot = AddTexture();
+  // The whole block from its first byte, whatever the stream's position.
+  std::string Bytes(static_cast<size_t>(Stream.Size()), '\0');
+  Stream.SetPosition(0);
+  const size_t Got = Bytes.empty() ? 0 : Stream.Read(Bytes.data(), Bytes.size());
+  Bytes.resize(Got);
+  TImage Image;
+  if (!DecodeImage(Bytes.data(), Bytes.size(), Image)) {
+    ReportError("Could not create texture from stream.");
+    return -1;
+  }
+  ApplyColorKey(Image, static_cast<uint32_t>(ColorKey));
+  TDXTextureItem& Item = FTextures[Slot];
+  Item.HasTexture = true;
+  Item.ImageWidth = static_cast<uint32_t>(Image.Width);
+  Item.ImageHeight = static_cast<uint32_t>(Image.Height);
+  if (FDisplay && FDeviceMade) FDisplay->UploadTexture(Slot, Image);
+  return Slot;
+}
+
+int32_t TDXDirect3DSprites::LoadTextureFromPackage(TXSPackage& Package,
+                                                   const std::string& EntryName,
+                                                   int32_t ColorKey) {
+  const int Entry = Package.FindEntry(EntryName);
+  if (Entry < 0) return -1;
+  const auto Stream = Package.GetEntryStream(Entry);
+  const int32_t Result = LoadTextureFromStream(*Stream, ColorKey);
+  Package.Resources()[Entry].ItemIndex = Result;
+  return Result;
 }
 
 void TDXDirect3DSprites::BeginFrame(TColor ClearColor) {
@@ -51,7 +94,7 @@ int32_t TDXDirect3DSprites::EndFrame() {
 void TDXDirect3DSprites::Record(int32_t Index, const TRect* SourceRect, float X, float Y,
                                 float ScaleX, float ScaleY, float CenterX, float CenterY,
                                 float Rotation, int32_t Color, uint8_t Alpha) {
-  if (!FList) return;  // outside a frame nothing is drawn
+  if (!FList) return;      // outside a frame nothing is drawn
   TDrawCommand& C = FList->Commands.emplace_back();
   C.Slot = Index;
   C.WholeTexture = SourceRect == nullptr;
@@ -79,12 +122,33 @@ void TDXDirect3DSprites::DrawTexture(int32_t Index, uint8_t Alpha, float X, floa
   Record(Index, nullptr, X, Y, 0, 0, 0, 0, 0, -1, Alpha);
 }
 
-uint32_t ColorToDevice(TColor Color) {
-  // Negative values (system colours) are not resolved here yet; the frame cycle passes
-  // plain colours only.
+void ApplyColorKey(TImage& Image, uint32_t Key) {
+  if (Key == 0) return;
+  for (uint32_t& P : Image.Pixels) {
+    if (P == Key) P = 0;
+  }
+}
+
+namespace {
+// Our stand-in for the system's colour scheme, as 0xRRGGBB, by system colour index.
+constexpr std::array<uint32_t, 31> kSystemColors = {
+    0xD4D0C8, 0x3A6EA5, 0x0A246A, 0x808080, 0xD4D0C8, 0xFFFFFF, 0x000000, 0x000000,
+    0x000000, 0xFFFFFF, 0xD4D0C8, 0xD4D0C8, 0x808080, 0x0A246A, 0xFFFFFF, 0xD4D0C8,
+    0x808080, 0x808080, 0x000000, 0xD4D0C8, 0xFFFFFF, 0x404040, 0xD4D0C8, 0x000000,
+    0xFFFFE1, 0xB5B5B5, 0x000080, 0xA6CAF0, 0xC0C0C0, 0x316AC5, 0xD4D0C8,
+};
+}  // namespace
+
+uint32_t ColorToRGB(TColor Color) {
+  if (Color < 0) {
+    const uint32_t Index = static_cast<uint32_t>(Color) & 0xFF;
+    return Index < kSystemColors.size() ? kSystemColors[Index] : 0;
+  }
   const auto Value = static_cast<uint32_t>(Color);
   const uint32_t R = Value & 0xFF, G = (Value >> 8) & 0xFF, B = (Value >> 16) & 0xFF;
-  return 0xFF000000u | (R << 16) | (G << 8) | B;
+  return (R << 16) | (G << 8) | B;
 }
+
+uint32_t ColorToDevice(TColor Color) { return 0xFF000000u | ColorToRGB(Color); }
 
 }  // namespace korvala

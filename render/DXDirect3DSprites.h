@@ -1,19 +1,35 @@
-// The sprite renderer: the texture list every screen draws from and the frame
-// bracket with its draw operations. Draw calls are recorded into a draw list on the
-// frame thread; EndFrame hands the list to the window, which replays and presents it.
+// The sprite renderer: the texture list every screen draws from, and the frame
+// bracket with its draw operations. Textures are decoded once at start-up (with their
+// colour key) and handed to the display. Draw calls are recorded into a draw list on
+// the frame thread; EndFrame hands the list to the display, which replays it on the
+// window thread. Only one thread uses the renderer at a time: loading happens before
+// the first frame, release after the last.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Display.h"
 #include "platform/DrawList.h"
 #include "platform/Types.h"
+#include "resources/XSPackage.h"
 
 namespace korvala {
 
-// 0x00BBGGRR, or negative for a system colour.
+class TBitmap;
+class TStream;
+
+// 0x00BBGGRR, or negative for a system colour (index in the low byte).
 using TColor = int32_t;
+
+// One texture slot. Without a texture (decoding failed) the slot draws nothing.
+struct TDXTextureItem {
+  bool HasTexture = false;
+  uint32_t ImageWidth = 0;   // of the source image
+  uint32_t ImageHeight = 0;
+};
+using TDXTextureItems = TCollection<TDXTextureItem>;
 
 class TDXDirect3DSprites {
  public:
@@ -21,24 +37,45 @@ class TDXDirect3DSprites {
   explicit TDXDirect3DSprites(IDisplay* Display);
   ~TDXDirect3DSprites();
 
-  // Makes the device. False (after the error has been raised or logged) on failure.
+  // Where errors go instead of being raised, when set.
+  std::function<void(const std::string&)> ErrorLog;
+
+  // Makes the device: full screen or windowed; device type 0 accelerated, 1
+  // software, 2 accelerated with software fallback. On failure the error is
+  // reported ("Could not create Direct3D device." and the like) and the result is false.
   bool Initialize(bool FullScreen, int32_t Width, int32_t Height, bool TrueColor,
                   int32_t BackBufferCount, uint8_t DeviceType);
   void ReleaseDevice();
 
-  // Frame bracket, on the frame thread. BeginFrame starts a new list cleared to
-  // ClearColor; EndFrame hands it to the window and returns 0.
+  // --- Texture list ---
+  TDXTextureItems& Textures() { return FTextures; }
+  int32_t AddTexture();  // an empty slot at the end; its index
+  // Decodes the whole stream (from its first byte) as an image file. The slot is
+  // appended even when decoding fails: "Could not create texture from stream." is
+  // reported and the result is -1.
+  int32_t LoadTextureFromStream(TStream& Stream, int32_t ColorKey);
+  // The entry's image; -1 without a slot or a report when the entry is missing. The
+  // entry's ItemIndex receives the result.
+  int32_t LoadTextureFromPackage(TXSPackage& Package, const std::string& EntryName,
+                                 int32_t ColorKey);
+  // The bitmap saved as BMP and decoded; -1 without a slot for an empty bitmap.
+  int32_t LoadTextureFromBitmap(const TBitmap& Bitmap, int32_t ColorKey);
+
+  // --- Frames, on the frame thread ---
+  // Starts a new list cleared to ClearColor; EndFrame hands it to the display, returns 0.
   void BeginFrame(TColor ClearColor);
   int32_t EndFrame();
-
+  // A rectangle of slot Index. Scale (0, 0) is natural size; the centre is in the scaled
+  // sprite's own pixels; Rotation is in radians, clockwise; Color is the tint 0x00RRGGBB
+  // or -1 for white. An Index outside the list raises the list's index error.
   void DrawSprite(int32_t Index, const TRect& SourceRect, float X, float Y, float ScaleX,
                   float ScaleY, float CenterX, float CenterY, float Rotation, int32_t Color,
                   uint8_t Alpha);
   // The whole texture at natural size, unrotated, white, with opacity Alpha.
   void DrawTexture(int32_t Index, uint8_t Alpha, float X, float Y);
 
-  // Raises Message as an exception.
-  [[noreturn]] void ReportError(const std::string& Message);
+  // Logs Message when ErrorLog is set; raises it as an exception otherwise.
+  void ReportError(const std::string& Message);
 
   TFrameExchange& Frames() { return FFrames; }
 
@@ -49,11 +86,17 @@ class TDXDirect3DSprites {
 
   IDisplay* FDisplay;
   bool FDeviceMade = false;
+  TDXTextureItems FTextures;
   TFrameExchange FFrames;
   TDrawList* FList = nullptr;  // the list being recorded between BeginFrame and EndFrame
 };
 
-// A TColor as an opaque device colour 0xFFRRGGBB, system colours resolved.
+// Every pixel whose whole ARGB value equals Key becomes transparent black; 0 keys nothing.
+void ApplyColorKey(TImage& Image, uint32_t Key);
+
+// A TColor as 0x00RRGGBB, system colours resolved from a fixed palette.
+uint32_t ColorToRGB(TColor Color);
+// A TColor as an opaque device colour 0xFFRRGGBB.
 uint32_t ColorToDevice(TColor Color);
 
 }  // namespace korvala

@@ -1,5 +1,7 @@
 #include "shell/Form1.h"
 
+#include <stdexcept>
+
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/Input.h"
@@ -7,6 +9,7 @@
 #include "platform/Sound.h"
 #include "render/DXDirect3DSprites.h"
 #include "resources/XSPackage.h"
+#include "shell/AssetManifest.h"
 #include "shell/XSTimer.h"
 
 namespace korvala {
@@ -73,10 +76,16 @@ void TForm1::CreateRenderer() {
   FSprites->Initialize(Settings.FFullScreen, 800, 600, true, 1, 2);
 }
 
-// The six sounds of the asset manifest; nothing is loaded yet.
-void TForm1::LoadSounds() {}
+// A missing entry would shift every later slot or leave a sound unplayable, so it
+// ends start-up with the entry's name.
+int TForm1::RequireEntry(const std::string& Entry) const {
+  const int Index = FPackage->FindEntry(Entry);
+  if (Index < 0) throw std::runtime_error(MissingEntryMessage(Entry));
+  return Index;
+}
 
-// The 46 textures of the asset manifest; nothing is loaded yet.
+// The six sounds and 46 textures wait for a package that holds them.
+void TForm1::LoadSounds() {}
 void TForm1::LoadTextures() {}
 
 // Font 0 from "font\font"; there is no font engine yet.

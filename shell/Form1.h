@@ -89,6 +89,7 @@ class TForm1 : public TComponent, public IFormEvents {
   void InitGunTable();
   void OpenPackage();
   void CreateRenderer();
+  int RequireEntry(const std::string& Entry) const;
   void LoadSounds();
   void LoadTextures();
   void LoadFont();

@@ -5,37 +5,14 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/support/Fixtures.h"
+
 namespace korvala {
 namespace {
 
-// A mono 16-bit RIFF WAVE file of Samples silent samples at 22050 Hz.
 std::vector<uint8_t> MakeWave(uint32_t Samples) {
-  std::vector<uint8_t> W;
-  auto Put32 = [&](uint32_t V) {
-    for (int i = 0; i < 4; ++i) W.push_back(static_cast<uint8_t>(V >> (8 * i)));
-  };
-  auto Put16 = [&](uint16_t V) {
-    W.push_back(static_cast<uint8_t>(V));
-    W.push_back(static_cast<uint8_t>(V >> 8));
-  };
-  auto Tag = [&](const char* T) {
-    for (int i = 0; i < 4; ++i) W.push_back(static_cast<uint8_t>(T[i]));
-  };
-  Tag("RIFF");
-  Put32(36 + Samples * 2);
-  Tag("WAVE");
-  Tag("fmt ");
-  Put32(16);
-  Put16(1);
-  Put16(1);
-  Put32(22050);
-  Put32(44100);
-  Put16(2);
-  Put16(16);
-  Tag("data");
-  Put32(Samples * 2);
-  W.resize(W.size() + Samples * 2, 0);
-  return W;
+  const std::string W = test::MakeWave(Samples);
+  return std::vector<uint8_t>(W.begin(), W.end());
 }
 
 TEST(Sound, VolumeInHundredthsOfADecibelToTheMixer) {

@@ -12,6 +12,7 @@
 #include "resources/XSPackage.h"
 #include "shell/XSTimer.h"
 #include "tests/support/FakeWindow.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 
 namespace korvala {
@@ -24,7 +25,7 @@ using test::TTempDir;
 class FormTest : public ::testing::Test {
  protected:
   explicit FormTest(uint32_t Start = 100000) : Clock(Start) {
-    Dir.Write("paka.pak", TXSPackage().EncodeDirectory());  // an empty package
+    Game.Write(Dir.File("paka.pak"));
   }
 
   // Start-up as the program runs it, then the timer is stopped so the test calls
@@ -51,6 +52,7 @@ class FormTest : public ::testing::Test {
     return S;
   }
 
+  test::TGamePackage Game;
   TTempDir Dir;
   TManualClock Clock;
   TFakeWindow Window;

@@ -36,7 +36,13 @@ class TFakeDisplay final : public IDisplay {
     LastDeviceType = DeviceType;
     return FResult;
   }
+  void UploadTexture(int32_t Slot, const TImage& Image) override {
+    ++Uploads;
+    LastSlot = Slot;
+    LastWidth = Image.Width;
+  }
   void ReleaseDevice() override { ++Released; }
+  int Uploads = 0, LastSlot = -1, LastWidth = 0;
 
   TDeviceResult FResult;
   int Created = 0, Released = 0;

@@ -1,0 +1,77 @@
+#include "platform/Presenter.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace korvala {
+
+TPresenter::~TPresenter() {
+  for (SDL_Texture* T : FTextures) {
+    if (T) SDL_DestroyTexture(T);
+  }
+}
+
+void TPresenter::Upload(int32_t Slot, const TImage& Image) {
+  if (Slot < 0) return;
+  if (static_cast<size_t>(Slot) >= FTextures.size()) FTextures.resize(static_cast<size_t>(Slot) + 1);
+  SDL_Texture*& Texture = FTextures[static_cast<size_t>(Slot)];
+  if (Texture) SDL_DestroyTexture(Texture);
+  Texture = nullptr;
+  if (Image.Width <= 0 || Image.Height <= 0) return;
+  Texture = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                              Image.Width, Image.Height);
+  if (!Texture) {
+    std::fprintf(stderr, "Korvala: texture %d (%d x %d) cannot be made: %s\n", Slot, Image.Width,
+                 Image.Height, SDL_GetError());
+    return;
+  }
+  SDL_UpdateTexture(Texture, nullptr, Image.Pixels.data(), Image.Width * 4);
+  SDL_SetTextureBlendMode(Texture, SDL_BLENDMODE_BLEND);
+}
+
+void TPresenter::Replay(const TDrawList& List) {
+  const uint32_t C = List.ClearColor;
+  SDL_SetRenderDrawColor(FRenderer, (C >> 16) & 0xFF, (C >> 8) & 0xFF, C & 0xFF, 0xFF);
+  SDL_RenderClear(FRenderer);
+  for (const TDrawCommand& D : List.Commands) {
+    if (D.Slot < 0 || static_cast<size_t>(D.Slot) >= FTextures.size()) continue;
+    SDL_Texture* Texture = FTextures[static_cast<size_t>(D.Slot)];
+    if (!Texture || (D.Color >> 24) == 0) continue;
+    int W = 0, H = 0;
+    SDL_QueryTexture(Texture, nullptr, nullptr, &W, &H);
+    const SDL_Rect Source = D.WholeTexture ? SDL_Rect{0, 0, W, H}
+                                           : SDL_Rect{D.Source.Left, D.Source.Top,
+                                                      D.Source.Right - D.Source.Left,
+                                                      D.Source.Bottom - D.Source.Top};
+    if (Source.w <= 0 || Source.h <= 0) continue;
+    float DestW = Source.w * D.ScaleX;
+    float DestH = Source.h * D.ScaleY;
+    // A negative scale mirrors the sprite about its top-left corner.
+    int Flip = SDL_FLIP_NONE;
+    float X = D.X, Y = D.Y, CenterX = D.CenterX, CenterY = D.CenterY;
+    if (DestW < 0) {
+      DestW = -DestW;
+      X -= DestW;
+      CenterX += DestW;
+      Flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (DestH < 0) {
+      DestH = -DestH;
+      Y -= DestH;
+      CenterY += DestH;
+      Flip |= SDL_FLIP_VERTICAL;
+    }
+    if (DestW == 0 || DestH == 0) continue;
+    // The rotation centre is relative to the sprite's origin; SDL turns the rectangle
+    // about a point relative to its top-left, which is the same point here.
+    const SDL_FRect Dest{X, Y, DestW, DestH};
+    const SDL_FPoint Center{CenterX, CenterY};
+    SDL_SetTextureColorMod(Texture, (D.Color >> 16) & 0xFF, (D.Color >> 8) & 0xFF, D.Color & 0xFF);
+    SDL_SetTextureAlphaMod(Texture, static_cast<Uint8>(D.Color >> 24));
+    SDL_RenderCopyExF(FRenderer, Texture, &Source, &Dest,
+                      static_cast<double>(D.Rotation) * 180.0 / M_PI, &Center,
+                      static_cast<SDL_RendererFlip>(Flip));
+  }
+}
+
+}  // namespace korvala

@@ -1,0 +1,38 @@
+// The headless display: draw lists replayed by SDL's software renderer onto an
+// 800 x 600 picture in memory, for pixel tests, screenshots and benchmarks. Works
+// with SDL's dummy video driver or none at all.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Display.h"
+
+namespace korvala {
+
+class TSoftwareTarget final : public IDisplay {
+ public:
+  TSoftwareTarget(int32_t Width = 800, int32_t Height = 600);
+  ~TSoftwareTarget() override;
+
+  TDeviceResult CreateDevice(bool FullScreen, int32_t Width, int32_t Height, uint8_t DeviceType,
+                             TFrameExchange& Frames) override;
+  void UploadTexture(int32_t Slot, const TImage& Image) override;
+  void ReleaseDevice() override;
+
+  // Draws List onto the picture.
+  void Present(const TDrawList& List);
+  // Draws the newest published frame, if there is one; false if there was none.
+  bool PresentNewest();
+
+  uint32_t Pixel(int32_t X, int32_t Y) const;  // 0xAARRGGBB of the picture
+  TImage Picture() const;
+  bool SavePng(const std::string& FileName) const;
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;
+};
+
+}  // namespace korvala
