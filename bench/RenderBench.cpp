@@ -10,6 +10,7 @@
 
 #include "platform/Image.h"
 #include "platform/SoftwareTarget.h"
+#include "platform/Window.h"
 #include "render/DXDirect3DSprites.h"
 
 namespace {
@@ -117,5 +118,28 @@ void BM_HeaviestFrameDirectSdl(benchmark::State& State) {
   SDL_FreeSurface(Surface);
 }
 BENCHMARK(BM_HeaviestFrameDirectSdl)->Unit(benchmark::kMillisecond);
+
+// The same frame on the real window: OpenGL where there is a GPU (or Mesa's software
+// rasteriser under Xvfb), SDL's software renderer on the dummy driver.
+void BM_HeaviestFrameOnTheWindow(benchmark::State& State) {
+  TApplication Application("Korvala");
+  TAppWindow Window("Korvala", 800, 600);
+  TDXDirect3DSprites Sprites(&Window);
+  Sprites.Initialize(false, 800, 600, true, 1, 2);
+  for (int T = 0; T < 5; ++T) {
+    Sprites.AddTexture();
+    Window.UploadTexture(T, Picture(kSizes[T][0], kSizes[T][1], static_cast<uint32_t>(T)));
+  }
+  int Frame = 0;
+  for (auto _ : State) {
+    Sprites.BeginFrame(++Frame % 2 ? 0xFFFFFF : 0xFFFFFE);  // never the same picture twice
+    HeaviestFrame([&](int Slot, const TRect& R, float X, float Y, float SX, float SY, float CX, float CY,
+                      float Rot, uint8_t Alpha) { Sprites.DrawSprite(Slot, R, X, Y, SX, SY, CX, CY, Rot, -1, Alpha); });
+    Sprites.EndFrame();
+    Window.PresentNewest();
+  }
+  State.SetLabel(SDL_GetCurrentVideoDriver());
+}
+BENCHMARK(BM_HeaviestFrameOnTheWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -219,6 +219,8 @@ void TAppWindow::UploadTexture(int32_t Slot, const TImage& Image) {
 
 uint64_t TAppWindow::PresentedFrames() const { return FImpl->Presented; }
 
+void TAppWindow::PresentNewest() { FImpl->PresentNewest(); }
+
 bool TAppWindow::Active() const { return FImpl->Active; }
 
 void TAppWindow::Close() { FImpl->Post(ucClose); }

@@ -35,6 +35,9 @@ class TAppWindow final : public IFormWindow, public IDisplay, public IKeySource 
   void Run(IFormEvents& Events);
   TSynchronizer& Synchronizer() { return FSync; }
   uint64_t PresentedFrames() const;  // frames replayed and presented so far
+  // Window thread: shows the newest published frame now, as the event loop does after
+  // each batch of events (an unchanged picture is not drawn again).
+  void PresentNewest();
 
   // IFormWindow
   bool Active() const override;
