@@ -141,6 +141,11 @@ void TBitmap::LoadFromMemory(const void* Data, size_t Size) {
     std::memcpy(Result.ScanLine(Y), Rows + static_cast<size_t>(Y) * static_cast<size_t>(Argb->pitch),
                 static_cast<size_t>(Result.FWidth) * 4);
   }
+  // A picture without an alpha channel is opaque, also where a pixel names a palette
+  // entry the file does not have (the conversion leaves such pixels all zero).
+  if (!HasAlpha) {
+    for (uint32_t& Pixel : Result.FPixels) Pixel |= 0xFF000000u;
+  }
   *this = std::move(Result);
 }
 

@@ -75,6 +75,18 @@ TEST(Bitmap, ReadsPalettedAndTrueColourFilesOpaque) {
   }
 }
 
+TEST(Bitmap, APixelOutsideThePaletteLoadsOpaqueBlack) {
+  // Two palette entries; run-length pixels naming entries 1, 5 and 255, then the end
+  // of the picture. (Plain rows with such pixels are refused by the reader.)
+  const TBitmap Bitmap =
+      Load(HandMadeBmp(3, 1, 8, {0x000000, 0x3366FF}, std::string("\x01\x01\x01\x05\x01\xFF\x00\x01", 8), 1));
+  EXPECT_EQ(Bitmap.Pixel(0, 0), 0xFF3366FFu);
+  EXPECT_EQ(Bitmap.Pixel(1, 0), 0xFF000000u);
+  EXPECT_EQ(Bitmap.Pixel(2, 0), 0xFF000000u);
+  // And it saves and loads back as itself.
+  EXPECT_EQ(Load(Bitmap.SaveToBytes()), Bitmap);
+}
+
 TEST(Bitmap, RoundTripsIn32BitsWithAlphaAnd24BitsOpaque) {
   TBitmap Picture(4, 3, 0xFF000000);
   Picture.SetPixel(0, 0, 0x80FFFFFF);
