@@ -11,7 +11,9 @@ namespace korvala {
 void ShowErrorMessage(const std::string& Text) {
   const std::string Utf8 = Win1257ToUtf8(Text);
   std::fprintf(stderr, "Korvala: %s\n", Utf8.c_str());
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Korvala", Utf8.c_str(), nullptr);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Korvala", Utf8.c_str(), nullptr) != 0) {
+    std::fprintf(stderr, "Korvala: the message box could not be shown (%s)\n", SDL_GetError());
+  }
 }
 
 }  // namespace korvala
