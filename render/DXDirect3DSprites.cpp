@@ -20,6 +20,7 @@ bool TDXDirect3DSprites::Initialize(bool FullScreen, int32_t Width, int32_t Heig
   switch (FDisplay->CreateDevice(FullScreen, Width, Height, DeviceType, FFrames)) {
     case TDeviceResult::drOk:
       FDeviceMade = true;
+      CreateTextFont("Arial", 12, fsBold, FFont);
       return true;
     case TDeviceResult::drNoVideo: Failure = "Could not create Direct3D object."; break;
     case TDeviceResult::drNoDisplayMode: Failure = "Could not get adapter display mode."; break;
@@ -91,9 +92,10 @@ int32_t TDXDirect3DSprites::EndFrame() {
   return 0;
 }
 
-void TDXDirect3DSprites::Record(int32_t Index, const TRect* SourceRect, float X, float Y,
+void TDXDirect3DSprites::DrawSpriteTexture(int32_t Index, const TRect* SourceRect, float X, float Y,
                                 float ScaleX, float ScaleY, float CenterX, float CenterY,
                                 float Rotation, int32_t Color, uint8_t Alpha) {
+  (void)FTextures[Index];  // the list's index error for a slot outside it
   if (!FList) return;      // outside a frame nothing is drawn
   TDrawCommand& C = FList->Commands.emplace_back();
   C.Slot = Index;
@@ -115,11 +117,22 @@ void TDXDirect3DSprites::DrawSprite(int32_t Index, const TRect& SourceRect, floa
                                     float ScaleX, float ScaleY, float CenterX, float CenterY,
                                     float Rotation, int32_t Color, uint8_t Alpha) {
   const TRect Copy = SourceRect;
-  Record(Index, &Copy, X, Y, ScaleX, ScaleY, CenterX, CenterY, Rotation, Color, Alpha);
+  DrawSpriteTexture(Index, &Copy, X, Y, ScaleX, ScaleY, CenterX, CenterY, Rotation, Color, Alpha);
 }
 
 void TDXDirect3DSprites::DrawTexture(int32_t Index, uint8_t Alpha, float X, float Y) {
-  Record(Index, nullptr, X, Y, 0, 0, 0, 0, 0, -1, Alpha);
+  DrawSpriteTexture(Index, nullptr, X, Y, 0, 0, 0, 0, 0, -1, Alpha);
+}
+
+void TDXDirect3DSprites::CreateTextFont(const std::string& FaceName, int32_t Height,
+                                        uint8_t Style, std::optional<TTextFont>& Font) {
+  Font.reset();
+  if (!FDeviceMade) {
+    ReportError("Could not create font.");
+    return;
+  }
+  Font = TTextFont{FaceName.substr(0, 31), Height, (Style & fsBold) ? 700 : 0,
+                   (Style & fsItalic) != 0, (Style & fsUnderline) != 0};
 }
 
 void ApplyColorKey(TImage& Image, uint32_t Key) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/Display.h"
@@ -73,6 +74,25 @@ class TDXDirect3DSprites {
                   uint8_t Alpha);
   // The whole texture at natural size, unrotated, white, with opacity Alpha.
   void DrawTexture(int32_t Index, uint8_t Alpha, float X, float Y);
+  // The common core of both: SourceRect nullptr means the whole texture.
+  void DrawSpriteTexture(int32_t Index, const TRect* SourceRect, float X, float Y, float ScaleX,
+                         float ScaleY, float CenterX, float CenterY, float Rotation,
+                         int32_t Color, uint8_t Alpha);
+
+  // --- The text font Initialize makes ("Arial", 12, bold). Nothing draws with it. ---
+  struct TTextFont {
+    std::string FaceName;  // at most 31 characters
+    int32_t Height = 0;
+    int32_t Weight = 0;  // 700 when bold
+    bool Italic = false;
+    bool Underline = false;
+  };
+  enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
+  // Describes the font; "Could not create font." is reported (and Font left empty)
+  // when there is no device to make it on.
+  void CreateTextFont(const std::string& FaceName, int32_t Height, uint8_t Style,
+                      std::optional<TTextFont>& Font);
+  const std::optional<TTextFont>& Font() const { return FFont; }
 
   // Logs Message when ErrorLog is set; raises it as an exception otherwise.
   void ReportError(const std::string& Message);
@@ -80,15 +100,12 @@ class TDXDirect3DSprites {
   TFrameExchange& Frames() { return FFrames; }
 
  private:
-  void Record(int32_t Index, const TRect* SourceRect, float X, float Y, float ScaleX,
-              float ScaleY, float CenterX, float CenterY, float Rotation, int32_t Color,
-              uint8_t Alpha);
-
   IDisplay* FDisplay;
   bool FDeviceMade = false;
   TDXTextureItems FTextures;
   TFrameExchange FFrames;
-  TDrawList* FList = nullptr;  // the list being recorded between BeginFrame and EndFrame
+  TDrawList* FList = nullptr;
+  std::optional<TTextFont> FFont;  // the list being recorded between BeginFrame and EndFrame
 };
 
 // Every pixel whose whole ARGB value equals Key becomes transparent black; 0 keys nothing.

@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/Sound.h"
 #include "render/DXDirect3DSprites.h"
+#include "render/XSFontEngine.h"
 #include "resources/XSPackage.h"
 #include "shell/AssetManifest.h"
 #include "shell/XSTimer.h"
@@ -84,12 +85,31 @@ int TForm1::RequireEntry(const std::string& Entry) const {
   return Index;
 }
 
-// The six sounds and 46 textures wait for a package that holds them.
-void TForm1::LoadSounds() {}
-void TForm1::LoadTextures() {}
+void TForm1::LoadSounds() {
+  for (const TSoundAsset& Sound : kSoundAssets) {
+    TWaveItem& Item = FWaveList.Add();
+    const auto Data = FPackage->GetEntryStream(RequireEntry(Sound.Entry));
+    Item.LoadFromMemory(Data->Memory(), static_cast<size_t>(Data->Size()));
+    Item.Volume = SoundVolume(Settings);
+    Item.Name = Sound.Name;
+    Item.Restore();
+  }
+}
 
-// Font 0 from "font\font"; there is no font engine yet.
-void TForm1::LoadFont() {}
+void TForm1::LoadTextures() {
+  for (int32_t Slot = 0; Slot < static_cast<int32_t>(kTextureAssets.size()); ++Slot) {
+    const std::string Entry = TextureEntry(Slot, Settings.FHighGraphics);
+    RequireEntry(Entry);
+    FSprites->LoadTextureFromPackage(*FPackage, Entry, TextureColorKey(Slot));
+  }
+}
+
+void TForm1::LoadFont() {
+  FFontEngine = std::make_unique<TXSFontEngine>();
+  FFontEngine->AttachSprites(FSprites.get());
+  RequireEntry(kFontEntry);
+  FFontEngine->LoadFontFromPackage(*FPackage, kFontEntry);
+}
 
 // The package is used during start-up only.
 void TForm1::ClosePackage() {
@@ -117,6 +137,7 @@ void TForm1::FormDestroy() {
     FSprites->ReleaseDevice();
     FSprites.reset();
   }
+  FFontEngine.reset();
   FPackage.reset();  // still there only when start-up stopped while loading
   FIni.reset();
   FDestroyed = true;

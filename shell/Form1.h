@@ -23,6 +23,7 @@ class TDXWaveList;
 class TDXDirect3DSprites;
 class TIniFile;
 class TSynchronizer;
+class TXSFontEngine;
 class TXSPackage;
 class TXSTimer;
 
@@ -58,6 +59,7 @@ class TForm1 : public TComponent, public IFormEvents {
   void FormMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
 
   TDXDirect3DSprites* Sprites() const { return FSprites.get(); }
+  TXSFontEngine* FontEngine() const { return FFontEngine.get(); }
   TXSTimer* Timer() const { return FTimer.get(); }
   TIniFile* Ini() const { return FIni.get(); }
 
@@ -116,6 +118,7 @@ class TForm1 : public TComponent, public IFormEvents {
   std::unique_ptr<TIniFile> FIni;
   std::unique_ptr<TXSPackage> FPackage;  // only during start-up
   std::unique_ptr<TDXDirect3DSprites> FSprites;
+  std::unique_ptr<TXSFontEngine> FFontEngine;
   std::unique_ptr<TXSTimer> FTimer;
 };
 

@@ -161,9 +161,10 @@ TEST_F(PixelTest, FailedDecodeKeepsItsSlotAndMissingEntriesAddNone) {
   EXPECT_EQ(Sprites.Textures()[2].ImageWidth, 3u);
   EXPECT_EQ(Sprites.Textures()[2].ImageHeight, 5u);
 
-  // A slot without a texture draws nothing.
+  // A slot without a texture draws nothing; a slot outside the list is an index error.
   Sprites.BeginFrame(0xFFFFFF);
   Sprites.DrawTexture(0, 255, 0, 0);
+  EXPECT_THROW(Sprites.DrawTexture(3, 255, 0, 0), EListError);
   Sprites.EndFrame();
   Show();
   EXPECT_EQ(At(0, 0), 0xFFFFFFu);
@@ -175,6 +176,32 @@ TEST(SpriteColours, SystemColoursResolveFromTheFixedPalette) {
   EXPECT_EQ(ColorToDevice(static_cast<TColor>(0x80000008)), 0xFF000000u);  // window text
   EXPECT_EQ(ColorToDevice(static_cast<TColor>(0x8000000F)), 0xFFD4D0C8u);  // button face
   EXPECT_EQ(ColorToRGB(static_cast<TColor>(0x800000FF)), 0u);              // no such colour
+}
+
+}  // namespace
+}  // namespace korvala
+
+namespace korvala {
+namespace {
+
+TEST(SpriteTextFont, InitializeMakesTheBoldArialAndNamesAreCut) {
+  TSoftwareTarget Target;
+  TDXDirect3DSprites Sprites(&Target);
+  ASSERT_TRUE(Sprites.Initialize(false, 800, 600, true, 1, 2));
+  ASSERT_TRUE(Sprites.Font());
+  EXPECT_EQ(Sprites.Font()->FaceName, "Arial");
+  EXPECT_EQ(Sprites.Font()->Height, 12);
+  EXPECT_EQ(Sprites.Font()->Weight, 700);
+  std::optional<TDXDirect3DSprites::TTextFont> Font;
+  Sprites.CreateTextFont(std::string(40, 'x'), 20, TDXDirect3DSprites::fsItalic, Font);
+  ASSERT_TRUE(Font);
+  EXPECT_EQ(Font->FaceName, std::string(31, 'x'));
+  EXPECT_EQ(Font->Weight, 0);
+  EXPECT_TRUE(Font->Italic);
+
+  TDXDirect3DSprites NoDevice(nullptr);
+  EXPECT_THROW(NoDevice.CreateTextFont("Arial", 12, 0, Font), std::runtime_error);
+  EXPECT_FALSE(Font);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ TEST(SpritesRecord, ClearColourIsTheOpaqueDeviceColour) {
 
 TEST(SpritesRecord, DrawArgumentsAreRecordedResolved) {
   TDXDirect3DSprites Sprites(nullptr);
+  while (Sprites.Textures().Count() < 13) Sprites.AddTexture();
   Sprites.BeginFrame(0xFFFFFF);
   Sprites.DrawTexture(12, 150, 3, 4);
   Sprites.DrawSprite(5, TRect{10, 0, 20, 20}, 7, 8, 0, 0, 0, 0, 0, -1, 255);
@@ -59,6 +60,8 @@ TEST(SpritesRecord, DrawArgumentsAreRecordedResolved) {
 
 TEST(SpritesRecord, DrawsOutsideAFrameAreIgnored) {
   TDXDirect3DSprites Sprites(nullptr);
+  Sprites.AddTexture();
+  Sprites.AddTexture();
   Sprites.DrawTexture(1, 255, 0, 0);
   Sprites.EndFrame();
   EXPECT_EQ(Sprites.Frames().TakeNewest(), nullptr);

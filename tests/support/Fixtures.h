@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Bitmap.h"
+#include "render/FontFile.h"
 #include "resources/XSPackage.h"
 #include "shell/AssetManifest.h"
 
@@ -79,6 +81,23 @@ inline void WritePackage(const std::string& FileName,
   std::ofstream(FileName, std::ios::binary) << Package.EncodeDirectory() << Data;
 }
 
+// A font file with a 16 x 8 white sheet on black and one glyph, "A", in its left half.
+inline std::string MakeFontFile() {
+  TXSLoadClass Font;
+  Font.CharMap = TBitmap(16, 8, 0xFF000000);
+  for (int32_t Y = 0; Y < 8; ++Y) {
+    for (int32_t X = 0; X < 8; ++X) Font.CharMap.SetPixel(X, Y, 0xFFFFFFFF);
+  }
+  Font.MaxHeight = 8;
+  Font.DefaultSpace = 4;
+  Font.DefaultLineHeight = 10;
+  Font.Name = "Test";
+  TXSGlyphTable Glyphs{};
+  for (TXSCharacter& G : Glyphs) G.Empty = true;
+  Glyphs['A'] = TXSCharacter{0, 8, 8, 8, 0, false};
+  return EncodeFontFile(Font, Glyphs);
+}
+
 // Every entry start-up loads, except those in Omit. Picture entries are 2 pixels
 // high and as wide as PictureWidth says.
 struct TGamePackage {
@@ -104,6 +123,7 @@ struct TGamePackage {
       PictureWidth[Path] = Width;
       Add(Path, MakeBmp(Width, 2, 0xFF336699));
     }
+    Add(kFontEntry, MakeFontFile());
   }
   void Write(const std::string& FileName) const { WritePackage(FileName, Entries); }
 };
