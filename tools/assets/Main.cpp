@@ -14,6 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/SoftwareTarget.h"
+#include "platform/Streams.h"
+#include "platform/Win1257.h"
+#include "render/DXDirect3DSprites.h"
+#include "render/XSFontEngine.h"
 #include "resources/XSPackage.h"
 #include "tools/assets/Art.h"
 
@@ -80,7 +85,8 @@ constexpr const char* kUsage =
     "Usage: assets OUT.pak [--font FONTFILE] [--dump DIR]\n"
     "  Writes the game's resource package: the six sounds, every picture (PNG) and,\n"
     "  with --font, the bitmap font file FONTFILE as the entry font\\font.\n"
-    "  --dump DIR also writes every picture and sound into DIR (pics_ship.png, ...).\n";
+    "  --dump DIR also writes every picture and sound into DIR (pics_ship.png, ...) and,\n"
+    "  with --font, the glyph sheet and a sample of texts drawn with it.\n";
 
 struct TEntry {
   std::string Path;  // "pics\\ship"
@@ -126,6 +132,32 @@ std::vector<std::string> PaintAll() {
   for (std::thread& T : Threads) T.join();
   if (Failure) std::rethrow_exception(Failure);
   return Png;
+}
+
+// The font's glyph sheet and a few of the game's texts drawn with it through the font
+// engine, on blue so the colour key shows: what a player will read.
+void WriteFontSample(const std::string& FontData, const fs::path& Dir) {
+  korvala::TSoftwareTarget Target(800, 200);
+  korvala::TDXDirect3DSprites Sprites(&Target);
+  Sprites.Initialize(false, 800, 200, true, 1, 2);
+  korvala::TXSFontEngine Engine;
+  Engine.AttachSprites(&Sprites);
+  korvala::TMemoryStream Stream(FontData.data(), FontData.size());
+  const int32_t Font = Engine.LoadFontFromStream(Stream);
+  WriteFile(Dir / "font_sheet.bmp", Engine.Fonts()[Font].CharMap.SaveToBytes());
+  Sprites.BeginFrame(0x804020);
+  const char* Lines[] = {"Lodes beidzās!", "Tīrs profils", "Precizitāte : 37%",
+                         "ĀČĒĢĪĶĻŅŠŪŽ āčēģīķļņšūž 0123456789"};
+  int32_t Y = 10;
+  for (const char* Line : Lines) {
+    Engine.DrawText(10, Y, Font, korvala::W1257(Line));
+    Y += Engine.Fonts()[Font].DefaultLineHeight + 8;
+  }
+  Sprites.EndFrame();
+  Target.PresentNewest();
+  if (!Target.SavePng((Dir / "font_sample.png").string())) {
+    throw std::runtime_error("cannot write the font sample");
+  }
 }
 
 void WritePackage(const std::string& OutFile, const std::vector<TEntry>& Entries) {
@@ -182,6 +214,7 @@ int Run(int argc, char** argv) {
       const char* Extension = Entry.Path.starts_with("sound\\") ? ".wav" : Entry.Path.starts_with("font\\") ? ".fnt" : ".png";
       WriteFile(fs::path(DumpDir) / (Name + Extension), Entry.Data);
     }
+    if (!FontFile.empty()) WriteFontSample(Entries.back().Data, DumpDir);
   }
   WritePackage(OutFile, Entries);
   return 0;
