@@ -8,6 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Presenter.h"
@@ -119,6 +120,7 @@ struct TAppWindow::TImpl {
   bool HavePresented = false;
   bool NeedRepaint = false;
   std::atomic<uint64_t> Presented{0};
+  std::function<void()> OnFirstPresent;
 
   void Post(TUserCode Code) {
     SDL_Event E{};
@@ -143,7 +145,7 @@ struct TAppWindow::TImpl {
     if (List != &LastPresented) LastPresented = *List;
     HavePresented = true;
     NeedRepaint = false;
-    ++Presented;
+    if (++Presented == 1 && OnFirstPresent) OnFirstPresent();
   }
 };
 
@@ -220,6 +222,8 @@ void TAppWindow::UploadTexture(int32_t Slot, const TImage& Image) {
 uint64_t TAppWindow::PresentedFrames() const { return FImpl->Presented; }
 
 void TAppWindow::PresentNewest() { FImpl->PresentNewest(); }
+
+void TAppWindow::SetOnFirstPresent(std::function<void()> Handler) { FImpl->OnFirstPresent = std::move(Handler); }
 
 bool TAppWindow::Active() const { return FImpl->Active; }
 

@@ -4,6 +4,7 @@
 // frames the renderer publishes. Other threads may ask it to close and read its state.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,9 @@ class TAppWindow final : public IFormWindow, public IDisplay, public IKeySource 
   // Window thread: shows the newest published frame now, as the event loop does after
   // each batch of events (an unchanged picture is not drawn again).
   void PresentNewest();
+  // Window thread: Handler runs once, right after the first frame is presented (the
+  // start-up trace). Set it before Run.
+  void SetOnFirstPresent(std::function<void()> Handler);
 
   // IFormWindow
   bool Active() const override;
