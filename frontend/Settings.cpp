@@ -28,6 +28,15 @@ std::string ReadProfileCaption(const TIniFile& Ini, int32_t Profile) {
   return Ini.ReadString(ProfileSection(Profile), "caption", EmptyProfile);
 }
 
+const std::array<std::string, 8>& TProfileCaptions::Read(const TIniFile& Ini) {
+  const std::optional<TIniFile::TStamp> Stamp = Ini.Stamp();
+  if (FRead && Stamp == FStamp) return FNames;
+  for (int32_t N = 1; N <= 8; ++N) FNames[static_cast<size_t>(N - 1)] = ReadProfileCaption(Ini, N);
+  FStamp = Stamp;
+  FRead = true;
+  return FNames;
+}
+
 bool ChooseProfile(TIniFile& Ini, TSettings& Settings, int32_t Profile) {
   Settings.FProfile = Profile;
   Settings.FProgress = ReadProgress(Ini, Profile);

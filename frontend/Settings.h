@@ -4,12 +4,14 @@
 // progress of the current profile.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
-namespace korvala {
+#include "platform/IniFile.h"
 
-class TIniFile;
+namespace korvala {
 
 // What config.ini holds for the run. Values are kept as read, without range checks:
 // a volume above 100 or a profile number outside 1..8 is passed on as it is.
@@ -32,6 +34,20 @@ void ReadSettings(const TIniFile& Ini, TSettings& Settings);
 int32_t ReadProgress(const TIniFile& Ini, int32_t Profile);
 // The name of profile N, as Windows-1257 bytes; "Tīrs profils" when it has none.
 std::string ReadProfileCaption(const TIniFile& Ini, int32_t Profile);
+
+// The eight profile names for the profiles screen, which shows them as the file has
+// them at every frame. The file is looked at on every call but read again only when
+// it has changed on disk, so a hand edit shows at the next frame without eight reads
+// and parses of the file per frame.
+class TProfileCaptions {
+ public:
+  const std::array<std::string, 8>& Read(const TIniFile& Ini);
+
+ private:
+  bool FRead = false;
+  std::optional<TIniFile::TStamp> FStamp;
+  std::array<std::string, 8> FNames;
+};
 
 // Choosing profile N: it becomes current, its progress is loaded, and the choice is
 // written so the next start begins with it. Returns false if the write failed

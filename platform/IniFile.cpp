@@ -129,6 +129,13 @@ bool ReplaceFile(const std::string& Path, const std::string& Content) {
 
 }  // namespace
 
+std::optional<TIniFile::TStamp> TIniFile::Stamp() const {
+  struct stat Info {};
+  if (::stat(FFileName.c_str(), &Info) != 0) return std::nullopt;
+  return TStamp{static_cast<int64_t>(Info.st_mtim.tv_sec) * 1000000000 + Info.st_mtim.tv_nsec,
+                static_cast<int64_t>(Info.st_size), static_cast<uint64_t>(Info.st_ino)};
+}
+
 std::string TIniFile::ReadString(std::string_view Section, std::string_view Key,
                                  std::string_view Default) const {
   std::string Content;

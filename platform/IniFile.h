@@ -35,6 +35,17 @@ class TIniFile {
   bool WriteString(std::string_view Section, std::string_view Key, std::string_view Value);
   bool WriteInteger(std::string_view Section, std::string_view Key, int32_t Value);
 
+  // What identifies the file's current contents on disk without reading it: its
+  // modification time, size and inode; nullopt when it does not exist. A caller can
+  // keep values it read and read again only when this changes.
+  struct TStamp {
+    int64_t ModifiedNs = 0;
+    int64_t Size = 0;
+    uint64_t Inode = 0;
+    friend bool operator==(const TStamp&, const TStamp&) = default;
+  };
+  std::optional<TStamp> Stamp() const;
+
   // The integer forms the reads accept.
   static std::optional<int32_t> ParseInteger(std::string_view Text);
 

@@ -35,6 +35,26 @@ TForm1::TForm1(const TFormServices& Services)
       FProgramDirectory(Services.ProgramDirectory),
       FCurrentDirectory(Services.CurrentDirectory) {}
 
+namespace {
+
+// Lines at CR LF, CR or LF; a break at the very end starts no further line.
+std::vector<std::string> SplitLines(const std::string& Text) {
+  std::vector<std::string> Lines;
+  size_t Start = 0;
+  while (Start < Text.size()) {
+    const size_t Break = Text.find_first_of("\r\n", Start);
+    if (Break == std::string::npos) {
+      Lines.push_back(Text.substr(Start));
+      break;
+    }
+    Lines.push_back(Text.substr(Start, Break - Start));
+    Start = Break + ((Text[Break] == '\r' && Break + 1 < Text.size() && Text[Break + 1] == '\n') ? 2 : 1);
+  }
+  return Lines;
+}
+
+}  // namespace
+
 TForm1::~TForm1() { FormDestroy(); }
 
 void TForm1::FormCreate() {
@@ -60,11 +80,14 @@ void TForm1::FormCreate() {
   StartTimer();
 }
 
-// The mails and mission scripts; the catalogue has no entries yet.
-void TForm1::BuildCatalogue() {}
+// The campaign, and each mail's body split into lines once for the mails screen.
+void TForm1::BuildCatalogue() {
+  korvala::BuildCatalogue(FMails, FMissions);
+  FMailLines.clear();
+  for (const TMail& Mail : FMails) FMailLines.push_back(SplitLines(Mail.Body));
+}
 
-// The five guns' initial values; there is no gun table yet.
-void TForm1::InitGunTable() {}
+void TForm1::InitGunTable() { FGuns = InitialGuns(); }
 
 // paka.pak is looked up in the current directory, not beside the program.
 void TForm1::OpenPackage() {
@@ -180,34 +203,7 @@ void TForm1::RunIntro() {
   }
 }
 
-// The menu screens; none is drawn yet, the frame stays white.
-void TForm1::DrawMenuScreen() {}
-
 // The game's stages, from the script runner to the HUD; none exists yet.
 void TForm1::RunGameFrame() {}
-
-void TForm1::FormKeyDown(uint16_t Key, TShiftState /*Shift*/) {
-  if (Key != VK_ESCAPE) return;
-  std::lock_guard Lock(FLock);
-  if (FMode == 2) {
-    FPaused = !FPaused;
-    FMode = 1;
-    FScreen = 1;
-  } else if (FMode == 1) {
-    if (FPaused) {
-      FMode = 2;
-      FPaused = false;
-    } else {
-      FStopped = true;
-      FWindow.Close();
-    }
-  }
-}
-
-// Typed keys and the mouse drive the menus; until the menus exist nothing reacts.
-void TForm1::FormKeyPress(char /*Key*/) {}
-void TForm1::FormMouseMove(TShiftState /*Shift*/, int32_t /*X*/, int32_t /*Y*/) {}
-void TForm1::FormMouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, int32_t /*X*/,
-                         int32_t /*Y*/) {}
 
 }  // namespace korvala

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real game in a real X window: one borderless 800 x 600 window titled "Korvala",
-# centred; Escape does nothing during the intro and ends the program from the menus;
+# centred; the splash, then the main menu; Escape does nothing during the intro and ends the program from the menus;
 # a close request from outside ends it too; both with status 0 and no thread left.
 BUILD="$1"
 source "$(dirname "$0")/lib.sh"
@@ -18,15 +18,17 @@ xprop -id "$WIN" -f _MOTIF_WM_HINTS 32c _MOTIF_WM_HINTS | grep -q '= 2, 0, 0' ||
 [ "$(xdotool search --name '^Korvala$' | wc -l)" -eq 1 ] || fail "more than one window"
 
 sleep 1
+splash=$(window_colour)
+[ "$splash" != "255 255 255" ] || fail "the splash is not shown"
 press Escape
 sleep 0.5
 kill -0 "$GAME_PID" 2>/dev/null || fail "Escape during the intro ended the program"
 threads=$(ls "/proc/$GAME_PID/task" | wc -l)
 [ "$threads" -ge 2 ] || fail "no frame timer thread ($threads threads)"
 
-sleep 6  # past the 6 s intro: the menus
+sleep 6  # past the 6 s intro: the main menu
 colour=$(window_colour)
-[ "$colour" = "255 255 255" ] || fail "the menu frame is not white: $colour"
+[ "$colour" != "255 255 255" ] && [ "$colour" != "$splash" ] || fail "the menu is not shown: $colour"
 started=$(date +%s%N)
 press Escape
 wait_exit 1

@@ -77,8 +77,8 @@ TEST_F(ManifestTest, TheFontIsFontZeroWithItsSheetInTheLastSlot) {
   EXPECT_EQ(Font.ImageIndex, 46);
   EXPECT_EQ(Font.Name, "Test");
   EXPECT_FALSE(Font.Characters['A'].Empty);
-  EXPECT_EQ(Form.Sprites()->Textures()[46].ImageWidth, 16u);
-  EXPECT_EQ(Form.FontEngine()->TextWidth(0, "AA"), 16);
+  EXPECT_EQ(Form.Sprites()->Textures()[46].ImageWidth, 512u);
+  EXPECT_EQ(Form.FontEngine()->TextWidth(0, "AA"), 4);
 }
 
 TEST_F(ManifestTest, ColourKeysBySlot) {

@@ -111,7 +111,8 @@ TEST_F(FormTest, IntroShowsSplashThenLogoThenTheMenu) {
   };
   const Step Steps[] = {
       {0, {10}, 0},    {2999, {10}, 0}, {3000, {11}, 0},
-      {5999, {11}, 0}, {6000, {}, 0},   {6001, {}, 1},  // the menu draws in the same frame
+      {5999, {11}, 0}, {6000, {}, 0},
+      {6001, {12, 24, 25, 26, 44, 21}, 1},  // the main menu draws in the same frame
   };
   for (const Step& S : Steps) {
     Clock.Set(Start + S.At);

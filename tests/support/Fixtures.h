@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/DrawList.h"
+#include "platform/Win1257.h"
 #include "render/FontFile.h"
 #include "resources/XSPackage.h"
 #include "shell/AssetManifest.h"
@@ -81,21 +84,48 @@ inline void WritePackage(const std::string& FileName,
   std::ofstream(FileName, std::ios::binary) << Package.EncodeDirectory() << Data;
 }
 
-// A font file with a 16 x 8 white sheet on black and one glyph, "A", in its left half.
+// A font file in which every byte value but 0 is a glyph 2 px wide and 8 px high, the
+// glyph of byte c at x = 2c of a 512 x 8 sheet, with no extra space between words, so
+// that DrawnTexts can read the texts of a recorded frame back.
 inline std::string MakeFontFile() {
   TXSLoadClass Font;
-  Font.CharMap = TBitmap(16, 8, 0xFF000000);
-  for (int32_t Y = 0; Y < 8; ++Y) {
-    for (int32_t X = 0; X < 8; ++X) Font.CharMap.SetPixel(X, Y, 0xFFFFFFFF);
-  }
+  Font.CharMap = TBitmap(512, 8, 0xFFFFFFFF);
   Font.MaxHeight = 8;
-  Font.DefaultSpace = 4;
+  Font.DefaultSpace = 0;
   Font.DefaultLineHeight = 10;
   Font.Name = "Test";
   TXSGlyphTable Glyphs{};
-  for (TXSCharacter& G : Glyphs) G.Empty = true;
-  Glyphs['A'] = TXSCharacter{0, 8, 8, 8, 0, false};
+  Glyphs[0].Empty = true;
+  for (int32_t C = 1; C < 256; ++C) Glyphs[static_cast<size_t>(C)] = TXSCharacter{0, 8, 2 * C + 2, 8, 2 * C, false};
   return EncodeFontFile(Font, Glyphs);
+}
+
+// A text as a recorded frame shows it: where its first glyph went and the bytes.
+struct TDrawnText {
+  int32_t X = 0, Y = 0;
+  std::string Text;
+  friend bool operator==(const TDrawnText&, const TDrawnText&) = default;
+  friend std::ostream& operator<<(std::ostream& Out, const TDrawnText& T) {
+    return Out << "{" << T.X << "," << T.Y << " \"" << Win1257ToUtf8(T.Text) << "\"}";
+  }
+};
+
+// The texts of a frame drawn with MakeFontFile's font in slot FontSlot: glyphs that
+// follow each other on one line make one text.
+inline std::vector<TDrawnText> DrawnTexts(const TDrawList& List, int32_t FontSlot = 46) {
+  std::vector<TDrawnText> Texts;
+  float NextX = -1e9f, LineY = -1e9f;
+  for (const TDrawCommand& C : List.Commands) {
+    if (C.Slot != FontSlot || C.WholeTexture) continue;
+    const char Byte = static_cast<char>(C.Source.Left / 2);
+    if (Texts.empty() || C.X != NextX || C.Y != LineY) {
+      Texts.push_back({static_cast<int32_t>(C.X), static_cast<int32_t>(C.Y), ""});
+    }
+    Texts.back().Text += Byte;
+    NextX = C.X + 2;
+    LineY = C.Y;
+  }
+  return Texts;
 }
 
 // Every entry start-up loads, except those in Omit. Picture entries are 2 pixels

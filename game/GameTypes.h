@@ -1,0 +1,103 @@
+// The records of play: the player's guns and shots, enemies, their shots, bonuses and
+// the effects. Plain records in growable lists; a mission start empties the lists,
+// and during a mission they only grow.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace korvala {
+
+// One row of the gun table.
+struct TGun {
+  int32_t ShotSpeed = 0;     // px the shot climbs per frame
+  int32_t Damage = 0;        // enemy hit points removed per hit
+  int32_t HitRadius = 0;     // a shot hits an enemy nearer than this
+  int32_t FireInterval = 0;  // ms between trigger pulls
+  int32_t Ammo = 0;          // trigger pulls left
+  int32_t PairOffset = 0;    // sideways distance of each twin shot from the centre line
+  int32_t IconLift = 0;      // the HUD's raise of the gun's icon, 0..9
+  int32_t Spread = 0;        // width of a wobbling shot's jitter
+  bool Pierces = false;      // a hit does not stop the shot
+  bool Twin = false;         // two shots side by side per pull
+  bool Trail = false;        // the shots leave smoke
+  bool Wobble = false;       // the shots jitter sideways every frame
+};
+
+using TGunTable = std::array<TGun, 5>;
+
+// The guns as the program starts with them.
+TGunTable InitialGuns();
+// Ammunition each gun gets at every mission start.
+inline constexpr std::array<int32_t, 5> kMissionAmmo = {200, 500, 300, 200, 10};
+
+struct TShot {
+  int32_t X = 0;  // left edge of the 10 px wide picture
+  int32_t Y = 0;  // top edge; active while above -200
+  int32_t Gun = 0;
+  bool Trail = false;
+};
+
+struct TEnemy {
+  int32_t AimOffset = 0;
+  int32_t TargetY = 0;
+  int32_t HitPoints = 0;
+  int32_t Speed = 0;
+  int32_t Reward = 0;
+  int32_t Kind = 0;
+  int32_t Radius = 0;
+  uint32_t LastShotTick = 0;
+  int32_t FireInterval = 0;
+  int32_t Gun = 0;
+  double X = 0, Y = 0;
+  double VX = 0, VY = 0;
+  bool Gone = false;
+  bool Burning = false;
+  bool Arrived = false;
+  bool CanFire = false;
+  int32_t ShotSpeed = 0;
+  int32_t ShotDamage = 0;
+};
+
+struct TEnemyShot {
+  int32_t X = 0, Y = 0;
+  int32_t Speed = 0;
+  int32_t Damage = 0;
+  int32_t Frame = 0;
+  bool Gone = false;
+};
+
+struct TBonus {
+  int32_t X = 0, Y = 0;
+  int32_t Speed = 0;
+  int32_t Kind = 0;  // 0 repair, 1 money, 2 barrage
+  bool Taken = false;
+};
+
+struct TExplosion {
+  uint32_t StartTick = 0;
+  int32_t X = 0, Y = 0;
+};
+
+struct TSmokePuff {
+  int32_t X = 0, Y = 0;
+  int32_t Size = 0;
+  int32_t MaxSize = 0;
+  uint32_t LastTick = 0;
+  int32_t Angle = 0;
+  bool Dead = false;
+};
+
+struct TDebris {
+  int32_t X = 0, Y = 0;
+  int32_t Spin = 0;
+  int32_t Frame = 0;
+  int32_t Speed = 0;
+  uint32_t LastTick = 0;
+  int32_t Heading = 0;
+  uint32_t StartTick = 0;
+  bool Dead = false;
+};
+
+}  // namespace korvala
