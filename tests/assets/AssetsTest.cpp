@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -265,7 +264,9 @@ TEST(AssetsTool, RunsAgainToTheSameBytesAndDumpsEveryEntry) {
   TTempDir Dir;
   const TRun Run = Assets(Dir, {Dir.File("paka.pak"), "--font", kFontFile, "--dump", Dir.File("dump")});
   ASSERT_EQ(Run.Status, 0) << Run.Err;
-  EXPECT_TRUE(Dir.Read("paka.pak") == ReadFile(kBuiltPackage)) << "two runs gave different packages";
+  EXPECT_TRUE(Dir.Read("paka.pak") == ReadFile(kBuiltPackage))
+      << "the package differs from the build's paka.pak: the tool is not deterministic, or paka.pak is out of "
+         "date (build the paka target)";
   for (const auto& [Path, Bytes] : Built()) {
     std::string Name = Path;
     std::replace(Name.begin(), Name.end(), '\\', '_');
