@@ -200,11 +200,13 @@ int Run(int argc, char** argv) {
   }
   if (OutFile.empty()) throw std::invalid_argument("no output package given");
 
+  // The font is read first, so a bad path fails before the painting.
+  const std::string Font = FontFile.empty() ? std::string() : ReadFile(FontFile);
   std::vector<TEntry> Entries;
   for (const std::string& Path : SoundPaths()) Entries.push_back({Path, SynthesiseSound(Path)});
   const std::vector<std::string> Png = PaintAll();
   for (size_t i = 0; i < Png.size(); ++i) Entries.push_back({Pictures()[i].Path, Png[i]});
-  if (!FontFile.empty()) Entries.push_back({"font\\font", ReadFile(FontFile)});
+  if (!FontFile.empty()) Entries.push_back({"font\\font", Font});
 
   if (!DumpDir.empty()) {
     fs::create_directories(DumpDir);
