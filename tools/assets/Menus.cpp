@@ -101,6 +101,7 @@ void Panel(cairo_t* Cr, double X, double Y, double W, double H, double Alpha = 0
   cairo_set_source(Cr, Edge);
   cairo_set_line_width(Cr, 1.5);
   cairo_stroke(Cr);
+  cairo_pattern_destroy(Edge);
   // Amber corner ticks.
   SetColour(Cr, Palette::Amber, 0.85);
   cairo_set_line_width(Cr, 2);
