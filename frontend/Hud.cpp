@@ -12,3 +12,16 @@ void TForm1::ShowInfoText(const std::string& Text) {
 }
 
 }  // namespace korvala
+
+namespace korvala {
+
+int32_t TForm1::CountSpaces(std::string_view Text) {
+  int32_t Count = 0;
+  for (const char C : Text) Count += C == ' ' ? 1 : 0;
+  return Count;
+}
+
+// Not built yet: the HUD is not drawn.
+void TForm1::DrawHud() {}
+
+}  // namespace korvala

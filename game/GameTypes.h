@@ -100,4 +100,22 @@ struct TDebris {
   bool Dead = false;
 };
 
+// One of the 101 terrain pictures laid over the water.
+struct TTerrainPatch {
+  int32_t X = 0, Y = 0;  // top-left before rotation
+  int32_t Angle = 0;     // 0..359, handed to the renderer as radians
+  int32_t Column = 0;    // picture column 0..3 (cells of 400 x 400)
+  int32_t Row = 0;       // picture row
+  bool Visible = false;
+};
+
+// One of the 101 clouds of the weather layer.
+struct TCloud {
+  int32_t X = 0, Y = 0;
+  int32_t Speed = 0;    // own descent, 5 or 6 px per frame
+  int32_t Alpha = 0;    // only the low 8 bits are used
+  int32_t Scale10 = 0;  // scale in tenths, 5..14
+  int32_t Kind = 0;     // picture column (cells of 200 x 200)
+};
+
 }  // namespace korvala

@@ -13,3 +13,13 @@ void TForm1::StartShake(int32_t Amplitude, int32_t Duration) {
 }
 
 }  // namespace korvala
+
+namespace korvala {
+
+// Not built yet: no scenery layers are moved or drawn.
+void TForm1::ScatterScenery() {}
+void TForm1::UpdateShake() {}
+void TForm1::RunWaterAndTerrain() {}
+void TForm1::RunClouds() {}
+
+}  // namespace korvala

@@ -30,6 +30,12 @@ class TComponent : public TObject {
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // Left and top inclusive, right and bottom exclusive.
+struct TPoint {
+  int32_t X = 0;
+  int32_t Y = 0;
+  friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
 struct TRect {
   int32_t Left = 0;
   int32_t Top = 0;

@@ -203,7 +203,25 @@ void TForm1::RunIntro() {
   }
 }
 
-// The game's stages, from the script runner to the HUD; none exists yet.
-void TForm1::RunGameFrame() {}
+// The game frame after the pause check, in painting order: later stages cover
+// earlier ones. A stage that ends the mission does not stop the frame.
+void TForm1::RunGameFrame() {
+  RunMissionScript();
+  MovePlayer();
+  UpdateShake();
+  if (Settings.FHighGraphics) RunWaterAndTerrain();
+  FirePlayerGun();
+  RunEnemies();
+  RunPlayerShots();
+  RunEnemyShots();
+  RunDebris();
+  RunBonuses();
+  DrawPlayer();
+  RunSmoke();
+  RunExplosions();
+  if (Settings.FHighGraphics) RunClouds();
+  DrawHud();
+  CheckPlayerDestroyed();
+}
 
 }  // namespace korvala

@@ -5,10 +5,12 @@
 // the same lock, so a handler never runs in the middle of a frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/Settings.h"
@@ -62,6 +64,35 @@ class TForm1 : public TComponent, public IFormEvents {
   // Puts a message on the ticker and restarts its animation.
   void ShowInfoText(const std::string& Text);
 
+  // ---- The game frame's stages, in the order RunGameFrame calls them, and the
+  // operations they share. Each runs on the frame thread under the form's lock. ----
+  void RunMissionScript();       // game/Runner.cpp
+  void MovePlayer();             // game/Player.cpp
+  void UpdateShake();            // game/Scenery.cpp
+  void RunWaterAndTerrain();     // game/Scenery.cpp
+  void FirePlayerGun();          // game/Player.cpp
+  void RunEnemies();             // game/Enemies.cpp
+  void RunPlayerShots();         // game/Projectiles.cpp
+  void RunEnemyShots();          // game/Projectiles.cpp
+  void RunDebris();              // game/Effects.cpp
+  void RunBonuses();             // game/Projectiles.cpp
+  void DrawPlayer();             // game/Player.cpp
+  void RunSmoke();               // game/Effects.cpp
+  void RunExplosions();          // game/Effects.cpp
+  void RunClouds();              // game/Scenery.cpp
+  void DrawHud();                // frontend/Hud.cpp
+  void CheckPlayerDestroyed();   // game/Player.cpp
+
+  void ScatterScenery();                                                       // game/Scenery.cpp
+  void SpawnEnemy(int32_t Kind);                                               // game/Enemies.cpp
+  static double Distance(TPoint A, TPoint B);                                  // game/Projectiles.cpp
+  void SpawnEnemyShot(int32_t X, int32_t Y, int32_t Speed, int32_t Damage, int32_t Frame);
+  void SpawnBonus(double X, double Y, double Speed);                           // game/Projectiles.cpp
+  void SpawnExplosion(double X, double Y);                                     // game/Effects.cpp
+  void SpawnSmoke(double X, double Y, double MaxSize);                         // game/Effects.cpp
+  void SpawnDebris(double X, double Y, double Heading, double Speed);          // game/Effects.cpp
+  static int32_t CountSpaces(std::string_view Text);                           // frontend/Hud.cpp
+
   // Window handlers, on the window thread.
   void FormKeyDown(uint16_t Key, TShiftState Shift) override;
   void FormKeyPress(char Key) override;
@@ -109,6 +140,9 @@ class TForm1 : public TComponent, public IFormEvents {
   uint32_t FLastAttackTick = 0;
 
   // --- Scenery and view shake ---
+  int32_t FWaterY = 0;
+  std::array<TTerrainPatch, 101> FTerrain{};
+  std::array<TCloud, 101> FClouds{};
   int32_t FScrollSpeed = 0;
   int32_t FCloudAlpha = 0;
   int32_t FCloudAlphaRange = 0;

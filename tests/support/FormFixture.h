@@ -1,0 +1,68 @@
+// A started game form for frame and handler tests: the test package (every entry, a
+// font whose glyphs decode back to text), a manual clock, a fake window, the timer
+// stopped so the test runs frames itself.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/DrawList.h"
+#include "platform/Input.h"
+#include "platform/Sound.h"
+#include "render/DXDirect3DSprites.h"
+#include "shell/Form1.h"
+#include "shell/XSTimer.h"
+#include "tests/support/FakeWindow.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/TempDir.h"
+
+namespace korvala::test {
+
+class TFormFixture : public ::testing::Test {
+ protected:
+  TFormFixture() { Game.Write(Dir.File("paka.pak")); }
+
+  // Start-up with this config.ini (none when empty); the timer is stopped afterwards.
+  void Create(const std::string& Config = "") {
+    if (!Config.empty()) Dir.Write("config.ini", Config);
+    Form.FormCreate();
+    Form.Timer()->SetEnabled(false);
+  }
+  // Start-up, then mission Mission started as the launch button does, seed fixed.
+  void StartGame(int32_t Mission = 0, const std::string& Config = "") {
+    Create(Config);
+    Form.FMode = 1;
+    Form.FChosenMission = Mission;
+    Form.StartMission();
+    Form.FRandom.SetSeed(12345);
+  }
+  // One drawn frame at the current tick (the frame gate opened by hand): its list.
+  TDrawList Frame() {
+    Form.FLastFrameTick = Clock.TickCount() - 35;
+    Form.DoFrame(nullptr);
+    const TDrawList* List = Form.Sprites()->Frames().TakeNewest();
+    return List ? *List : TDrawList{};
+  }
+  // The draws of one texture slot in a list.
+  static std::vector<TDrawCommand> OfSlot(const TDrawList& List, int32_t Slot) {
+    std::vector<TDrawCommand> Out;
+    for (const TDrawCommand& C : List.Commands) {
+      if (C.Slot == Slot) Out.push_back(C);
+    }
+    return Out;
+  }
+
+  TGamePackage Game;
+  TTempDir Dir;
+  TManualClock Clock{100000};
+  TFakeWindow Window;
+  TDXInput Input{Window};
+  TDXSound Sound;
+  TDXWaveList Waves{Sound};
+  TForm1 Form{{Clock, Window, Input, Waves, nullptr, Dir.Path(), Dir.Path()}};
+};
+
+}  // namespace korvala::test
