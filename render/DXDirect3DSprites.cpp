@@ -1,5 +1,7 @@
 #include "render/DXDirect3DSprites.h"
 
+#include "render/XSErrorLog.h"
+
 #include <array>
 #include <stdexcept>
 
@@ -38,7 +40,7 @@ void TDXDirect3DSprites::ReleaseDevice() {
 
 void TDXDirect3DSprites::ReportError(const std::string& Message) {
   if (ErrorLog) {
-    ErrorLog(Message);
+    ErrorLog->AddLine(Message);
     return;
   }
   throw std::runtime_error(Message);

@@ -19,6 +19,7 @@
 namespace korvala {
 
 class TBitmap;
+class TXSErrorLog;
 class TStream;
 
 // 0x00BBGGRR, or negative for a system colour (index in the low byte).
@@ -38,8 +39,8 @@ class TDXDirect3DSprites {
   explicit TDXDirect3DSprites(IDisplay* Display);
   ~TDXDirect3DSprites();
 
-  // Where errors go instead of being raised, when set.
-  std::function<void(const std::string&)> ErrorLog;
+  // Where errors go instead of being raised, when one is attached (not owned).
+  TXSErrorLog* ErrorLog = nullptr;
 
   // Makes the device: full screen or windowed; device type 0 accelerated, 1
   // software, 2 accelerated with software fallback. On failure the error is

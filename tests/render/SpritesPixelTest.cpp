@@ -6,6 +6,7 @@
 #include "platform/SoftwareTarget.h"
 #include "platform/Streams.h"
 #include "render/DXDirect3DSprites.h"
+#include "render/XSErrorLog.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -140,12 +141,14 @@ TEST_F(PixelTest, TintMultipliesTheChannels) {
 }
 
 TEST_F(PixelTest, FailedDecodeKeepsItsSlotAndMissingEntriesAddNone) {
-  std::vector<std::string> Logged;
-  Sprites.ErrorLog = [&](const std::string& M) { Logged.push_back(M); };
+  test::TTempDir LogDir;
+  TXSErrorLog Log(LogDir.File("errors.log"));
+  Sprites.ErrorLog = &Log;
   EXPECT_EQ(Load("not an image", 0), -1);
   EXPECT_EQ(Sprites.Textures().Count(), 1);
   EXPECT_FALSE(Sprites.Textures()[0].HasTexture);
-  EXPECT_EQ(Logged, (std::vector<std::string>{"Could not create texture from stream."}));
+  ASSERT_EQ(Log.Lines.size(), 1u);
+  EXPECT_TRUE(Log.Lines[0].ends_with("] Could not create texture from stream.")) << Log.Lines[0];
   Sprites.ErrorLog = nullptr;
   EXPECT_THROW(Load("", 0), std::runtime_error);
   EXPECT_EQ(Sprites.Textures().Count(), 2);
