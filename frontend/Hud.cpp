@@ -1,5 +1,12 @@
-// The in-game HUD's message ticker.
+// The in-game HUD: the gun icons with their ammunition, the health gauge and the
+// message ticker that slides in, shows a text for three seconds and fades out.
+#include <charconv>
+#include <string_view>
+
 #include "platform/Clock.h"
+#include "platform/Win1257.h"
+#include "render/DXDirect3DSprites.h"
+#include "render/XSFontEngine.h"
 #include "shell/Form1.h"
 
 namespace korvala {
@@ -21,7 +28,74 @@ int32_t TForm1::CountSpaces(std::string_view Text) {
   return Count;
 }
 
-// Not built yet: the HUD is not drawn.
-void TForm1::DrawHud() {}
+namespace {
+
+constexpr int32_t kSlotTicker = 18;  // "pics\infotxt": the ticker's panel, about 800 px wide
+constexpr int32_t kSlotGuns = 19;    // "pics\guns": five 50 x 50 icons in a row
+constexpr int32_t kSlotPanel = 20;   // "pics\infopannel": the gauge, its filling at x 20..40
+constexpr TColor kWhite = 0xFFFFFF;
+constexpr uint32_t kTickerShown = 3000;  // ms the message stays
+constexpr uint32_t kTickerSlide = 200;   // ms the panel takes to slide in
+constexpr uint32_t kTickerText = 100;    // the text appears after this many ms
+constexpr uint32_t kTickerFade = 255;    // ms of the empty panel's fade-out
+
+}  // namespace
+
+// The gun icons with their counts, then, while the plane flies, the health gauge, the
+// out-of-ammunition message and the ticker. Drawn last in the game frame.
+void TForm1::DrawHud() {
+  static const std::string OutOfAmmo = W1257("Lodes beidzās!");
+  const int32_t S = FShakeOffset;
+
+  for (int32_t g = 0; g < static_cast<int32_t>(FGuns.size()); ++g) {
+    TGun& Gun = FGuns[static_cast<size_t>(g)];
+    // The selected icon rises 0, 3, 6, 9 over three frames; the others sink back.
+    if (g == FCurrentGun) {
+      if (Gun.IconLift < 8) Gun.IconLift += 3;
+    } else if (Gun.IconLift > 0) {
+      Gun.IconLift -= 3;
+    }
+    FSprites->DrawSprite(kSlotGuns, TRect{50 * g, 0, 50 * g + 50, 50}, static_cast<float>(50 * g + S),
+                         static_cast<float>(560 - Gun.IconLift), 1, 1, 0, 0, 0, kWhite, 255);
+    char Digits[16];
+    const auto End = std::to_chars(Digits, Digits + sizeof Digits, Gun.Ammo).ptr;
+    const std::string_view Count(Digits, static_cast<size_t>(End - Digits));
+    FFontEngine->DrawText(50 * g + 25 + S - FFontEngine->TextWidth(0, Count) / 2, 575 - Gun.IconLift, 0,
+                          Count);
+  }
+
+  if (FPlayerDead) return;
+
+  // The panel moves with the shake downwards, not sideways.
+  FSprites->DrawTexture(kSlotPanel, 255, 780, static_cast<float>(400 + S));
+  // The shown value moves 5 a frame towards the health and rests at most 4 below it.
+  if (FShownHealth < FHealth) FShownHealth += 5;
+  if (FShownHealth > FHealth) FShownHealth -= 5;
+  FSprites->DrawSprite(kSlotPanel, TRect{20, 0, 40, 200}, 780, static_cast<float>(602 + S - 2 * FShownHealth),
+                       1, 1, 0, 0, 0, kWhite, 255);
+
+  // Set again in every frame while it holds, so the ticker stays at the start of its
+  // slide-in until a gun with ammunition is chosen.
+  if (FCurrentGun >= 0 && FCurrentGun < static_cast<int32_t>(FGuns.size()) &&
+      FGuns[static_cast<size_t>(FCurrentGun)].Ammo <= 0) {
+    ShowInfoText(OutOfAmmo);
+  }
+
+  const uint32_t Elapsed = FClock.TickCount() - FInfoTick;
+  const auto PanelWidth = [this] {
+    return static_cast<double>(FFontEngine->TextWidth(0, FInfoText) + 40 + 15 * CountSpaces(FInfoText));
+  };
+  if (Elapsed < kTickerShown) {
+    // The panel slides in until its right edge stands 20 px past the text's end, with
+    // 15 px more for each space.
+    const double Slide = Elapsed < kTickerSlide ? Elapsed / static_cast<double>(kTickerSlide) : 1.0;
+    FSprites->DrawTexture(kSlotTicker, 255, static_cast<float>(PanelWidth() * Slide - 800), static_cast<float>(525 + S));
+    if (Elapsed > kTickerText) FFontEngine->DrawText(20, 530 + S, 0, FInfoText);
+  } else if (Elapsed > kTickerShown && Elapsed < kTickerShown + kTickerFade) {
+    // The empty panel fades out.
+    const auto Alpha = static_cast<uint8_t>(255 - (Elapsed - kTickerShown));
+    FSprites->DrawTexture(kSlotTicker, Alpha, static_cast<float>(PanelWidth() - 800), static_cast<float>(525 + S));
+  }
+}
 
 }  // namespace korvala
