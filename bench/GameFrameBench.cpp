@@ -1,0 +1,133 @@
+// A busy game frame: every stage of a running mission with full lists of enemies,
+// shots, bonuses and effects. The lists are put back before each frame, so every
+// iteration does the same work. Also counts the heap allocations the frame makes:
+// the game's lists keep their capacity, so a steady frame should make none.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/Sound.h"
+#include "render/DXDirect3DSprites.h"
+#include "shell/Form1.h"
+#include "shell/XSTimer.h"
+#include "tests/support/FakeWindow.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+std::atomic<uint64_t> GAllocations{0};
+}
+
+// The replaced operators pair malloc with free; GCC cannot see that through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t Size) {
+  GAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* P = std::malloc(Size == 0 ? 1 : Size)) return P;
+  throw std::bad_alloc();
+}
+void operator delete(void* P) noexcept { std::free(P); }
+void operator delete(void* P, std::size_t) noexcept { std::free(P); }
+
+namespace {
+
+using namespace korvala;
+
+struct TGameRig {
+  TGameRig() {
+    test::TGamePackage().Write(Dir.File("paka.pak"));
+    Form.FormCreate();
+    Form.Timer()->SetEnabled(false);
+    Form.FChosenMission = 0;
+    Form.StartMission();
+    Form.FRandom.SetSeed(7);
+    Form.FScrollSpeed = 5;
+    for (int32_t i = 0; i < 40; ++i) Form.SpawnEnemy(i % 5);
+    for (TEnemy& E : Form.FEnemies) E.Y = 40 + (E.X / 8);  // on screen, spread out
+    for (int32_t i = 0; i < 200; ++i) Form.FShots.push_back({i * 4, 100 + i * 2, i % 5, i % 5 == 4});
+    for (int32_t i = 0; i < 60; ++i) Form.FEnemyShots.push_back({i * 13, i * 9, 15, 20, i % 4, false});
+    for (int32_t i = 0; i < 10; ++i) Form.FBonuses.push_back({i * 70, i * 40, 3, i % 3, false});
+    for (int32_t i = 0; i < 20; ++i) Form.SpawnExplosion(i * 40.0, i * 25.0);
+    for (int32_t i = 0; i < 60; ++i) Form.SpawnSmoke(i * 13.0, i * 9.0, 100);
+    for (int32_t i = 0; i < 30; ++i) Form.SpawnDebris(i * 25.0, i * 17.0, i * 12.0, 6);
+    Form.ShowInfoText("Pretinieki");
+    Enemies = Form.FEnemies;
+    Shots = Form.FShots;
+    EnemyShots = Form.FEnemyShots;
+    Bonuses = Form.FBonuses;
+    Explosions = Form.FExplosions;
+    Smoke = Form.FSmoke;
+    Debris = Form.FDebris;
+    Terrain = Form.FTerrain;
+    Clouds = Form.FClouds;
+    for (int i = 0; i < 3; ++i) Frame();  // lists and the draw list reach their sizes
+  }
+  // Puts the lists back as they were; assignment keeps each list's storage.
+  void Restore() {
+    Form.FEnemies = Enemies;
+    Form.FShots = Shots;
+    Form.FEnemyShots = EnemyShots;
+    Form.FBonuses = Bonuses;
+    Form.FExplosions = Explosions;
+    Form.FSmoke = Smoke;
+    Form.FDebris = Debris;
+    Form.FTerrain = Terrain;
+    Form.FClouds = Clouds;
+    Form.FHealth = 100;
+    Form.FPlayerDead = false;
+    Form.FMode = 2;
+  }
+  void Frame() {
+    Restore();
+    Clock.Advance(35);
+    Form.FLastFrameTick = Clock.TickCount() - 35;
+    Form.DoFrame(nullptr);
+  }
+
+  test::TTempDir Dir;
+  TManualClock Clock{100000};
+  test::TFakeWindow Window;
+  TDXInput Input{Window};
+  TDXSound Sound;
+  TDXWaveList Waves{Sound};
+  TForm1 Form{{Clock, Window, Input, Waves, nullptr, Dir.Path(), Dir.Path()}};
+  std::vector<TEnemy> Enemies;
+  std::vector<TShot> Shots;
+  std::vector<TEnemyShot> EnemyShots;
+  std::vector<TBonus> Bonuses;
+  std::vector<TExplosion> Explosions;
+  std::vector<TSmokePuff> Smoke;
+  std::vector<TDebris> Debris;
+  std::array<TTerrainPatch, 101> Terrain{};
+  std::array<TCloud, 101> Clouds{};
+};
+
+void BM_BusyGameFrame(benchmark::State& State) {
+  TGameRig Rig;
+  uint64_t Allocations = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    Rig.Restore();
+    Rig.Clock.Advance(35);
+    Rig.Form.FLastFrameTick = Rig.Clock.TickCount() - 35;
+    const uint64_t Before = GAllocations.load(std::memory_order_relaxed);
+    State.ResumeTiming();
+    Rig.Form.DoFrame(nullptr);
+    State.PauseTiming();
+    Allocations += GAllocations.load(std::memory_order_relaxed) - Before;
+    benchmark::DoNotOptimize(Rig.Form.Sprites()->Frames().TakeNewest());
+    State.ResumeTiming();
+  }
+  State.counters["allocations_per_frame"] =
+      benchmark::Counter(static_cast<double>(Allocations), benchmark::Counter::kAvgIterations);
+  State.counters["draws"] = static_cast<double>(Rig.Form.Sprites()->Frames().Current()
+                                                    ? Rig.Form.Sprites()->Frames().Current()->Commands.size()
+                                                    : 0);
+}
+BENCHMARK(BM_BusyGameFrame);
+
+}  // namespace
