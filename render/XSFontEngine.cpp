@@ -1,6 +1,8 @@
 #include "render/XSFontEngine.h"
 
 #include "platform/Streams.h"
+#include "render/DXDirectDraw.h"
+#include "render/XSWindowsDraw.h"
 
 namespace korvala {
 
@@ -22,6 +24,25 @@ int32_t GlyphWidth(const TXSCharacter& Glyph) { return Sub(Glyph.Right, Glyph.Le
 void TXSFontEngine::AttachSprites(TDXDirect3DSprites* Sprites) {
   FBackend = xbDirect3D;
   if (Sprites) FSprites = Sprites;
+}
+
+void TXSFontEngine::AttachDirectDraw(TDXDirectDrawSurfaces* DirectDraw) {
+  FBackend = xbDirectDraw;
+  if (DirectDraw) FDirectDrawTarget = DirectDraw;
+}
+
+void TXSFontEngine::AttachWindows(TXSWindowsBitmaps* Windows) {
+  FBackend = xbWindows;
+  if (Windows) FWindowsTarget = Windows;
+}
+
+bool TXSFontEngine::CanDraw() const {
+  switch (FBackend) {
+    case xbDirect3D: return FSprites != nullptr;
+    case xbDirectDraw: return FDirectDrawTarget != nullptr;
+    case xbWindows: return FWindowsTarget != nullptr;
+  }
+  return false;
 }
 
 int32_t TXSFontEngine::AddFont() {
@@ -58,8 +79,13 @@ int32_t TXSFontEngine::LoadFontFromStream(TStream& Stream) {
     case xbDirect3D:
       if (FSprites) Font.ImageIndex = FSprites->LoadTextureFromBitmap(Font.CharMap, Font.ColorKey);
       break;
-    case xbDirectDraw:  // the surface back-end is not built yet: nothing to upload to
-    case xbWindows:     // the bitmap back-end is not built yet: nothing to upload to
+    case xbDirectDraw:
+      if (FDirectDrawTarget)
+        Font.ImageIndex = FDirectDrawTarget->LoadSurfaceFromBitmap(Font.CharMap, true, true, Font.ColorKey);
+      break;
+    case xbWindows:
+      if (FWindowsTarget) Font.ImageIndex = FWindowsTarget->AddBitmapCopy(Font.CharMap, Font.ColorKey);
+      break;
     default:
       break;
   }
@@ -67,18 +93,29 @@ int32_t TXSFontEngine::LoadFontFromStream(TStream& Stream) {
 }
 
 void TXSFontEngine::DrawGlyph(const TXSFont& Font, const TXSCharacter& Glyph, int32_t X, int64_t Top) {
-  // Only the sprite back-end exists; the engine never draws with the others selected.
   const TRect Cell{Glyph.Left, Glyph.Top, Glyph.Right, Glyph.Bottom};
-  FSprites->DrawSprite(Font.ImageIndex, Cell, static_cast<float>(X), static_cast<float>(Top), 0, 0, 0,
-                       0, 0, -1, 255);
+  // The integer back-ends take the top modulo 2^32, like the pen.
+  const auto Y = static_cast<int32_t>(Top);
+  switch (FBackend) {
+    case xbDirect3D:
+      FSprites->DrawSprite(Font.ImageIndex, Cell, static_cast<float>(X), static_cast<float>(Top), 0, 0,
+                           0, 0, 0, -1, 255);
+      break;
+    case xbDirectDraw:
+      FDirectDrawTarget->BltFastSurface(Font.ImageIndex, X, Y, Cell, bmSrcColorKey);
+      break;
+    case xbWindows:
+      FWindowsTarget->DrawBitmap(Font.ImageIndex, X, Y, GlyphWidth(Glyph), Sub(Glyph.Bottom, Glyph.Top),
+                                 Glyph.Left, Glyph.Top, true);
+      break;
+  }
 }
 
 void TXSFontEngine::DrawTextEx(int32_t X, int32_t Y, int32_t Font, std::string_view Text,
                                int32_t Kerning, int32_t Space) {
   const TXSFont& F = FFonts[Font];
-  // Surface and bitmap back-ends are not built yet, and no renderer means nothing to
-  // draw with: such calls draw nothing.
-  if (FBackend != xbDirect3D || !FSprites) return;
+  // Without the selected back-end attached there is nothing to draw with.
+  if (!CanDraw()) return;
   int32_t Pen = X;
   for (const char C : Text) {
     const TXSCharacter& Glyph = F.Characters[static_cast<uint8_t>(C)];

@@ -1,6 +1,8 @@
 // The bitmap font engine: fonts loaded from the package (a glyph sheet and 256 glyph
 // cells indexed by byte value), uploaded to the drawing back-end, measured and drawn
-// glyph by glyph, as one line at a point or word-wrapped inside a rectangle.
+// glyph by glyph, as one line at a point or word-wrapped inside a rectangle. The
+// back-end is the sprite renderer, a surface list or a bitmap list, whichever was
+// attached last; the game uses the sprite renderer.
 //
 //   TXSFontEngine Fonts;
 //   Fonts.AttachSprites(&Sprites);                            // before any load
@@ -24,7 +26,9 @@
 
 namespace korvala {
 
+class TDXDirectDrawSurfaces;
 class TStream;
+class TXSWindowsBitmaps;
 
 // One loaded font. Fields are set by the loader and only read afterwards.
 struct TXSFont {
@@ -55,12 +59,20 @@ class TXSFontEngine {
   // Selects the sprite renderer as back-end; a nullptr keeps the renderer attached
   // before. The engine does not own it and must not draw after it is released.
   void AttachSprites(TDXDirect3DSprites* Sprites);
+  // The same for the surface back-end (xbDirectDraw): glyph sheets become colour-keyed
+  // surfaces, glyphs are fast blits with the source key onto its target.
+  void AttachDirectDraw(TDXDirectDrawSurfaces* DirectDraw);
+  // The same for the bitmap back-end (xbWindows): glyph sheets become bitmap items
+  // with the font's key as transparent colour, glyphs are transparent draws.
+  void AttachWindows(TXSWindowsBitmaps* Windows);
   TXSBackend Backend() const { return FBackend; }
-  // Selects a back-end by value. The surface and bitmap back-ends are not built yet:
-  // with them (or any value other than the three) loads upload nothing (ImageIndex
-  // stays 0) and draws draw nothing.
+  // Selects a back-end by value. Without a back-end of that kind attached (or with a
+  // value other than the three) loads upload nothing (ImageIndex stays 0) and draws
+  // draw nothing.
   void SetBackend(TXSBackend Backend) { FBackend = Backend; }
+  TDXDirectDrawSurfaces* DirectDrawTarget() const { return FDirectDrawTarget; }
   TDXDirect3DSprites* Sprites() const { return FSprites; }
+  TXSWindowsBitmaps* WindowsTarget() const { return FWindowsTarget; }
 
   TXSFonts& Fonts() { return FFonts; }
   const TXSFonts& Fonts() const { return FFonts; }
@@ -71,11 +83,12 @@ class TXSFontEngine {
   int32_t LoadFontFromPackage(TXSPackage& Package, std::string_view EntryName);
   // Appends a font and reads a font file into it from the stream's position: the
   // properties, then the glyph table (a short table leaves the missing glyphs
-  // undefined), then uploads the glyph sheet to the back-end into ImageIndex (-1 for
-  // an empty sheet). Returns the font's index. A malformed file raises EReadError or
-  // EInvalidGraphic; the font then stays in the list with every field 0. Upload
-  // failures are the renderer's reports. With xbDirect3D and no renderer attached
-  // nothing is uploaded and ImageIndex stays 0.
+  // undefined), then uploads the glyph sheet to the back-end into ImageIndex (for the
+  // sprites -1 for an empty sheet; the surface back-end raises "Could not create
+  // off-screen buffer." for one). Returns the font's index. A malformed file raises
+  // EReadError or EInvalidGraphic; the font then stays in the list with every field
+  // 0. Upload failures are the back-end's reports. With no back-end of the selected
+  // kind attached nothing is uploaded and ImageIndex stays 0.
   int32_t LoadFontFromStream(TStream& Stream);
 
   // ---- Drawing, inside a frame. Font must be a loaded font's index (else the list's
@@ -104,12 +117,15 @@ class TXSFontEngine {
   int32_t TextWidth(int32_t Font, std::string_view Text) const;
 
  private:
+  // True when the selected back-end is attached: only then do draws draw.
+  bool CanDraw() const;
   void DrawGlyph(const TXSFont& Font, const TXSCharacter& Glyph, int32_t X, int64_t Top);
 
   TXSFonts FFonts;
   TXSBackend FBackend = xbDirect3D;
-  // The surface and bitmap back-ends' targets join here when those back-ends are built.
-  TDXDirect3DSprites* FSprites = nullptr;  // used by xbDirect3D
+  TDXDirectDrawSurfaces* FDirectDrawTarget = nullptr;  // used by xbDirectDraw
+  TDXDirect3DSprites* FSprites = nullptr;              // used by xbDirect3D
+  TXSWindowsBitmaps* FWindowsTarget = nullptr;         // used by xbWindows
 };
 
 }  // namespace korvala
