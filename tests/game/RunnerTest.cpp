@@ -1,0 +1,309 @@
+// The mission script runner: entering steps, timing them, the step kinds, the launch
+// queue with its gap, and the runner inside whole game frames (end, pause, restart).
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "platform/FormWindow.h"
+#include "platform/IniFile.h"
+#include "platform/Win1257.h"
+#include "tests/support/FormFixture.h"
+
+namespace korvala {
+namespace {
+
+TMissionStep Plain(int32_t Duration, std::vector<TSpawnGroup> Groups = {}) {
+  TMissionStep Step;
+  Step.Groups = std::move(Groups);
+  Step.Duration = Duration;
+  return Step;
+}
+TMissionStep OfKind(const char* Kind, int32_t Number, int32_t Duration) {
+  TMissionStep Step = Plain(Duration);
+  Step.Kind = Kind;
+  Step.Number = Number;
+  return Step;
+}
+TMissionStep Attack(int32_t Every, int32_t Kinds, int32_t Duration) {
+  TMissionStep Step = OfKind("ATTACK", Every, Duration);
+  Step.EnemyKinds = Kinds;
+  return Step;
+}
+TMissionStep Message(const char* Text, int32_t Duration) {
+  TMissionStep Step = Plain(Duration);
+  Step.Text = Text;
+  return Step;
+}
+
+class RunnerTest : public test::TFormFixture {
+ protected:
+  // Start-up, then Steps started as mission 0.
+  void Run(TMission Steps, const std::string& Config = "") {
+    Create(Config);
+    Begin(std::move(Steps));
+  }
+  // Steps started as mission 0 the way the launch button starts one.
+  void Begin(TMission Steps) {
+    Form.FMissions[0] = std::move(Steps);
+    Form.FMode = 1;
+    Form.FChosenMission = 0;
+    Form.StartMission();
+    Form.FRandom.SetSeed(12345);
+  }
+  // One runner frame Ms after the last.
+  void Tick(uint32_t Ms) {
+    Clock.Advance(Ms);
+    Form.RunMissionScript();
+  }
+  std::string Howfar(const char* Section) {
+    return TIniFile(Dir.File("config.ini")).ReadString(Section, "howfar", "-");
+  }
+};
+
+TEST_F(RunnerTest, FirstStepOfTheFirstMissionSetsTheSceneryAndTheMessage) {
+  StartGame(0);
+  ASSERT_EQ(Form.FStep, 0);
+  Tick(0);
+  EXPECT_EQ(Form.FInfoText, W1257("Uzmanam teritoriju"));
+  EXPECT_EQ(Form.FInfoTick, Clock.TickCount());
+  EXPECT_EQ(Form.FScrollSpeed, 5);
+  EXPECT_EQ(Form.FCloudAlpha, 100);
+  EXPECT_EQ(Form.FCloudAlphaRange, 20);
+  EXPECT_EQ(Form.FTerrainCount, 100);
+  // Scattered with those values: the clouds had all been zero.
+  for (const TCloud& C : Form.FClouds) {
+    EXPECT_GE(C.Alpha, 100);
+    EXPECT_LT(C.Alpha, 120);
+    EXPECT_GE(C.Speed, 5);
+  }
+  EXPECT_TRUE(Form.FTerrain[99].Visible);
+  EXPECT_TRUE(Form.FMissions[0][0].Started);
+
+  // Entered once: the message is not set again.
+  Tick(35);
+  EXPECT_EQ(Form.FInfoTick, Clock.TickCount() - 35);
+  // 5000 ms from the first frame; the step ends only when more have passed.
+  Tick(4965);
+  EXPECT_EQ(Form.FStep, 0);
+  Tick(1);
+  EXPECT_EQ(Form.FStep, 1);
+  EXPECT_FALSE(Form.FStepTiming);
+  // The attack step already queues in the frame of the advance.
+  EXPECT_EQ(Form.FSpawnQueue, std::vector<int32_t>{0});
+}
+
+TEST_F(RunnerTest, SceneryOfALaterStepIsCopiedWithoutScattering) {
+  TMissionStep Later = Plain(1000);
+  Later.ApplyScenery = true;
+  Later.CloudAlpha = 200;
+  Later.CloudKind = 1;
+  Later.CloudAlphaRange = 55;
+  Later.TerrainKind = 2;
+  Later.TerrainCount = 7;
+  Later.ScrollSpeed = 4;
+  TMissionStep Quiet = Plain(1000);
+  Quiet.CloudAlpha = 99;  // without ApplyScenery the values are ignored
+  Run({Plain(100), Later, Quiet, OfKind("END", 0, 0)});
+  const auto Clouds = Form.FClouds;
+  const auto Terrain = Form.FTerrain;
+  Tick(0);
+  EXPECT_EQ(Form.FCloudAlpha, 50);  // step 0 sets nothing
+  Tick(101);
+  Tick(35);
+  EXPECT_EQ(Form.FStep, 1);
+  EXPECT_EQ(std::vector<int32_t>({Form.FCloudAlpha, Form.FCloudKind, Form.FCloudAlphaRange,
+                                  Form.FTerrainKind, Form.FTerrainCount, Form.FScrollSpeed}),
+            std::vector<int32_t>({200, 1, 55, 2, 7, 4}));
+  EXPECT_EQ(Form.FClouds[5].Kind, Clouds[5].Kind);
+  EXPECT_EQ(Form.FClouds[5].Y, Clouds[5].Y);
+  EXPECT_EQ(Form.FTerrain[5].Row, Terrain[5].Row);
+  Tick(1001);
+  Tick(35);
+  EXPECT_EQ(Form.FStep, 2);
+  EXPECT_EQ(Form.FCloudAlpha, 200);
+}
+
+TEST_F(RunnerTest, GroupsAreQueuedInOrderWithTheGroupGap) {
+  struct Case {
+    std::vector<TSpawnGroup> Groups;
+    std::vector<int32_t> Queue;
+  };
+  const Case Cases[] = {
+      {{{3, 2}, {2, 5}}, {3, 3, 2, 2, 2, 2, 2}},
+      {{{1, 0}, {4, -3}, {0, 1}}, {0}},  // no copies for a count of 0 or less
+      {{}, {}},
+  };
+  Create();
+  for (const Case& C : Cases) {
+    Begin({Plain(1000, C.Groups), OfKind("END", 0, 0)});
+    Form.FLaunchGap = 7;
+    Form.FLastLaunchTick = 0;
+    Tick(0);
+    EXPECT_EQ(Form.FSpawnQueue, C.Queue);
+    EXPECT_EQ(Form.FLaunchGap, C.Queue.empty() ? 7 : 300);
+    EXPECT_EQ(Form.FLastLaunchTick, C.Queue.empty() ? 0u : Clock.TickCount());
+    EXPECT_EQ(Form.FLaunchCursor, -1);  // the gap holds the first launch back
+    Form.FMode = 1;
+    Clock.Advance(5000);
+  }
+}
+
+TEST_F(RunnerTest, AttackStepQueuesARandomKindEveryNumberMs) {
+  struct Case {
+    int32_t Kinds;
+    int32_t Highest;  // largest kind that may be queued
+  };
+  Create();
+  for (const Case& C : {Case{0, 0}, Case{1, 0}, Case{3, 2}}) {
+    Begin({Attack(2000, C.Kinds, 200000), OfKind("END", 0, 0)});
+    Form.FLastAttackTick = Clock.TickCount();
+    Tick(2000);
+    EXPECT_TRUE(Form.FSpawnQueue.empty()) << "not more than 2000 ms yet";
+    Tick(1);
+    ASSERT_EQ(Form.FSpawnQueue.size(), 1u);
+    EXPECT_EQ(Form.FLastAttackTick, Clock.TickCount());
+    EXPECT_GE(Form.FLaunchGap, 150);
+    EXPECT_LT(Form.FLaunchGap, 400);
+    for (int i = 0; i < 60; ++i) Tick(2001);
+    std::vector<bool> Seen(static_cast<size_t>(C.Highest) + 1);
+    for (const int32_t Kind : Form.FSpawnQueue) {
+      ASSERT_GE(Kind, 0);
+      ASSERT_LE(Kind, C.Highest) << "EnemyKinds " << C.Kinds;
+      Seen[static_cast<size_t>(Kind)] = true;
+    }
+    EXPECT_EQ(Seen, std::vector<bool>(Seen.size(), true)) << "EnemyKinds " << C.Kinds;
+    Form.FMode = 1;
+  }
+}
+
+TEST_F(RunnerTest, EveryQueuedEnemyIsLaunchedOnceInOrderAtMostOnePerFrame) {
+  Run({Plain(60000, {{4, 3}, {1, 2}}), OfKind("END", 0, 0)});
+  Tick(0);
+  ASSERT_EQ(Form.FSpawnQueue.size(), 5u);
+  std::vector<uint32_t> LaunchTicks;
+  for (int Frame = 0; Frame < 200; ++Frame) {
+    const int32_t Before = Form.FLaunchCursor;
+    Tick(35);
+    ASSERT_LE(Form.FLaunchCursor - Before, 1);
+    if (Form.FLaunchCursor != Before) {
+      EXPECT_EQ(Form.FLastLaunchTick, Clock.TickCount());
+      LaunchTicks.push_back(Clock.TickCount());
+    }
+  }
+  EXPECT_EQ(Form.FLaunchCursor, 4);  // entry 0 first, the last one included
+  ASSERT_EQ(LaunchTicks.size(), 5u);
+  for (size_t i = 1; i < LaunchTicks.size(); ++i) EXPECT_EQ(LaunchTicks[i] - LaunchTicks[i - 1], 315u);
+
+  // A gap that has just passed launches right away.
+  Form.FSpawnQueue.push_back(2);
+  Form.FLastLaunchTick = Clock.TickCount() - 300;
+  Tick(0);
+  EXPECT_EQ(Form.FLaunchCursor, 4);
+  Tick(1);
+  EXPECT_EQ(Form.FLaunchCursor, 5);
+}
+
+TEST_F(RunnerTest, StepsAdvanceAcrossTheTickCounterWrap) {
+  Clock.Set(0xFFFFFF00u);
+  Run({Plain(1000), Plain(1000), OfKind("END", 0, 0)});
+  Tick(0);
+  Tick(1000);
+  EXPECT_EQ(Form.FStep, 0);
+  Tick(1);
+  EXPECT_EQ(Form.FStep, 1);
+}
+
+// The kind checks run in the frame in which the step becomes current.
+TEST_F(RunnerTest, EndingStepsLeaveTheGameInTheFrameOfTheAdvance) {
+  struct Case {
+    const char* Kind;
+    int32_t Mode, Screen;
+  };
+  const Case Cases[] = {{"END", 1, 7}, {"END_DEMO", 1, 999}, {"end", 2, 4}, {"JUMPED", 2, 4}};
+  Create();
+  for (const Case& C : Cases) {
+    Begin({Plain(500), OfKind(C.Kind, 0, 0)});
+    Form.FScreen = 4;
+    Tick(0);
+    Tick(500);
+    EXPECT_EQ(Form.FMode, 2) << C.Kind;
+    Tick(1);
+    EXPECT_EQ(Form.FStep, 1) << C.Kind;
+    EXPECT_EQ(Form.FMode, C.Mode) << C.Kind;
+    EXPECT_EQ(Form.FScreen, C.Screen) << C.Kind;
+  }
+}
+
+TEST_F(RunnerTest, EndFinishesDrawingTheGameFrameAndTheNextFrameIsTheStatistics) {
+  Run({Plain(500), OfKind("END", 0, 0)});
+  Frame();
+  Clock.Advance(501);
+  const TDrawList Last = Frame();
+  EXPECT_EQ(Form.FMode, 1);
+  EXPECT_EQ(Form.FScreen, 7);
+  EXPECT_EQ(OfSlot(Last, 19).size(), 5u);  // the HUD's gun icons, the last stage but one
+  Clock.Advance(35);
+  const TDrawList Menu = Frame();
+  EXPECT_TRUE(OfSlot(Menu, 19).empty());
+  EXPECT_FALSE(Menu.Commands.empty());
+}
+
+TEST_F(RunnerTest, JumpStoresTheProgressOfTheCurrentProfile) {
+  Run({Plain(500), OfKind("JUMP", 2, 1), OfKind("END", 0, 0)},
+      "[profili]\nprofils=3\n[prof3]\nhowfar=1\n[prof1]\nhowfar=4\n");
+  ASSERT_EQ(Form.Settings.FProfile, 3);
+  Tick(0);
+  Tick(501);
+  EXPECT_EQ(Form.FStep, 1);
+  EXPECT_EQ(Form.Settings.FProgress, 2);
+  EXPECT_EQ(Howfar("prof3"), "2");
+  EXPECT_EQ(Howfar("prof1"), "4");
+
+  // Written again in the next frame, when its own timer starts; the end one frame later.
+  Dir.Write("config.ini", "[prof3]\nhowfar=0\n");
+  Tick(35);
+  EXPECT_EQ(Howfar("prof3"), "2");
+  EXPECT_EQ(Form.FMode, 2);
+  Tick(35);
+  EXPECT_EQ(Form.FStep, 2);
+  EXPECT_EQ(Form.FMode, 1);
+  EXPECT_EQ(Form.FScreen, 7);
+}
+
+TEST_F(RunnerTest, ANewMissionStartsItsFirstStepAfresh) {
+  Run({Message("go", 3000), OfKind("END", 0, 0)});
+  Tick(0);
+  Tick(2000);
+  ASSERT_TRUE(Form.FStepTiming);
+  // The player is destroyed, the statistics come, and the mission is started again.
+  Form.FMode = 1;
+  Clock.Advance(5000);
+  Form.StartMission();
+  Tick(0);
+  EXPECT_EQ(Form.FInfoTick, Clock.TickCount());  // entered again
+  Tick(3000);
+  EXPECT_EQ(Form.FStep, 0);
+  Tick(1);
+  EXPECT_EQ(Form.FStep, 1);
+}
+
+TEST_F(RunnerTest, AStepThatEndsDuringAPauseEndsInTheFirstFrameAfterIt) {
+  Run({Plain(20000), Attack(1000, 0, 20000), OfKind("END", 0, 0)});
+  Frame();
+  Clock.Advance(35);
+  Frame();
+  Form.FormKeyDown(VK_ESCAPE, 0);  // pause into the main menu
+  ASSERT_TRUE(Form.FPaused);
+  Clock.Advance(30000);
+  Frame();
+  EXPECT_EQ(Form.FStep, 0);
+  Form.FormKeyDown(VK_ESCAPE, 0);  // continue
+  Clock.Advance(35);
+  Frame();
+  EXPECT_EQ(Form.FStep, 1);
+  EXPECT_EQ(Form.FSpawnQueue.size(), 1u);  // the attack step queues in that frame
+}
+
+}  // namespace
+}  // namespace korvala
