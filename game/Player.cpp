@@ -1,13 +1,119 @@
 // The player's plane: movement, the trigger, drawing, destruction.
+#include <array>
+#include <string>
+
 #include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/Sound.h"
+#include "render/DXDirect3DSprites.h"
 #include "shell/Form1.h"
 
 namespace korvala {
+namespace {
 
-// Not built yet: the plane neither moves, fires nor shows.
-void TForm1::MovePlayer() {}
-void TForm1::FirePlayerGun() {}
-void TForm1::DrawPlayer() {}
-void TForm1::CheckPlayerDestroyed() {}
+constexpr int32_t kSlotShip = 0;
+constexpr int32_t kWhite = 0xFFFFFF;
+constexpr int32_t kShipWidth = 128;   // one banking column of the plane picture
+constexpr int32_t kShipHeight = 80;   // only the first row of the picture is used
+constexpr int32_t kRightLimit = 672;  // 800 less the plane's width
+constexpr int32_t kBottomLimit = 536;
+constexpr int32_t kSmokeBelowHealth = 35;
+constexpr uint32_t kDeathDelay = 3000;  // ms from the destruction to the statistics
+constexpr int32_t ScreenStatistics = 7;
+
+// One step of drag: a velocity moves 1 towards 0.
+int32_t Drag(int32_t V) { return V > 0 ? V - 1 : V < 0 ? V + 1 : 0; }
+
+const std::string& GunSound(int32_t Gun) {
+  static const std::array<std::string, 5> Names = {"gun1", "gun2", "gun3", "gun4", "gun5"};
+  return Names[static_cast<size_t>(Gun)];
+}
+
+const std::string& ExplodeSound() {
+  static const std::string Name = "explode";
+  return Name;
+}
+
+}  // namespace
+
+// Momentum steering: the keys accelerate by 2 until the speed or the edge limit is
+// reached, drag takes 1 off every frame. Sideways the plane bounces off the edges;
+// vertically only the acceleration stops, so momentum carries it a little beyond.
+void TForm1::MovePlayer() {
+  if (FInput.State(isUp) && FPlayerVY >= -6 && FPlayerY > 0) FPlayerVY -= 2;
+  if (FInput.State(isDown) && FPlayerVY <= 6 && FPlayerY < kBottomLimit) FPlayerVY += 2;
+  if (FInput.State(isLeft) && FPlayerVX >= -10 && FPlayerX > 0) FPlayerVX -= 2;
+  if (FInput.State(isRight) && FPlayerVX <= 10 && FPlayerX < kRightLimit) FPlayerVX += 2;
+  if ((FPlayerX < 0 && FPlayerVX < 0) || (FPlayerX > kRightLimit && FPlayerVX > 0)) {
+    FPlayerVX = -FPlayerVX;
+  }
+  FPlayerVX = Drag(FPlayerVX);
+  FPlayerVY = Drag(FPlayerVY);
+  FPlayerX += FPlayerVX;
+  FPlayerY += FPlayerVY;
+}
+
+// One trigger pull costs one round whether it fires one shot or two. A twin gun's
+// shots leave 30 px below the plane's top, the single shot from the top edge; x + 59
+// centres the 10 px shot picture on the 128 px plane.
+void TForm1::FirePlayerGun() {
+  const int32_t g = FCurrentGun;
+  TGun& Gun = FGuns[static_cast<size_t>(g)];
+  const uint32_t Now = FClock.TickCount();
+  if (!FInput.State(isButton1) || Gun.Ammo <= 0) return;
+  if (Now - FLastFireTick <= static_cast<uint32_t>(Gun.FireInterval)) return;
+  FWaveList.Play(GunSound(g));
+  if (Gun.Twin) {
+    FShots.push_back(TShot{FPlayerX + 59 + Gun.PairOffset, FPlayerY + 30, g, Gun.Trail});
+    FShots.push_back(TShot{FPlayerX + 59 - Gun.PairOffset, FPlayerY + 30, g, Gun.Trail});
+  } else {
+    FShots.push_back(TShot{FPlayerX + 59, FPlayerY, g, false});
+  }
+  Gun.Ammo -= 1;
+  FLastFireTick = Now;
+}
+
+// The plane banks with its sideways speed: picture column 0 (hard left) to 10 (hard
+// right). A damaged plane smokes. In the frame of the destruction the plane is still
+// drawn, then bursts into debris; CheckPlayerDestroyed removes it at the frame's end.
+void TForm1::DrawPlayer() {
+  if (!FPlayerDead) {
+    const int32_t c = FPlayerVX / 2 + 5;
+    const TRect Source{kShipWidth * c, 0, kShipWidth * c + kShipWidth, kShipHeight};
+    FSprites->DrawSprite(kSlotShip, Source, static_cast<float>(FPlayerX + FShakeOffset),
+                         static_cast<float>(FPlayerY), 1, 1, 0, 0, 0, kWhite, 255);
+    if (FHealth < kSmokeBelowHealth) {
+      SpawnSmoke(FPlayerX + 50 + FRandom.Random(20), FPlayerY + 20, 100);
+    }
+  }
+  if (FHealth < 0 && !FPlayerDead) {
+    const int32_t Pieces = 50 + FRandom.Random(50);
+    for (int32_t i = 0; i < Pieces; ++i) {
+      const int32_t X = FPlayerX + FRandom.Random(50) - 25;
+      const int32_t Y = FPlayerY + FRandom.Random(50) - 25;
+      const int32_t Heading = FRandom.Random(360);
+      const int32_t Speed = FRandom.Random(20) + 10;
+      SpawnDebris(X, Y, Heading, Speed);
+    }
+  }
+}
+
+// Health below 0 destroys the plane: it is moved off the screen (where movement, the
+// trigger and the collisions still act on it) and the mission ends more than 3000 ms
+// later. Health exactly 0 still flies.
+void TForm1::CheckPlayerDestroyed() {
+  if (!FPlayerDead && FHealth < 0) {
+    FPlayerX = 1000;
+    FPlayerY = -200;
+    FDeathTick = FClock.TickCount();
+    FPlayerDead = true;
+    StartShake(20, 5000);
+    FWaveList.Play(ExplodeSound());
+  }
+  if (FPlayerDead && FClock.TickCount() - FDeathTick > kDeathDelay) {
+    FMode = 1;
+    FScreen = ScreenStatistics;
+  }
+}
 
 }  // namespace korvala

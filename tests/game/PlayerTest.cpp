@@ -1,0 +1,328 @@
+// The player's plane: momentum steering and the edges, the trigger of each gun, the
+// banking picture, and the destruction with the end of the mission after it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <vector>
+
+#include "tests/support/FormFixture.h"
+
+namespace korvala {
+namespace {
+
+class PlayerTest : public test::TFormFixture {
+ protected:
+  void SetUp() override { StartGame(0); }
+
+  // Holds exactly these keys and reads them into the input states.
+  void Hold(std::initializer_list<uint16_t> Keys) {
+    Window.Held = Keys;
+    Input.Update();
+  }
+  // One stage called inside a frame bracket: what it drew.
+  TDrawList Stage(void (TForm1::*Step)()) {
+    Form.Sprites()->BeginFrame(0xFFFFFF);
+    (Form.*Step)();
+    Form.Sprites()->EndFrame();
+    const TDrawList* List = Form.Sprites()->Frames().TakeNewest();
+    return List ? *List : TDrawList{};
+  }
+};
+
+TEST_F(PlayerTest, EachDirectionKeyAcceleratesAndDragTakesOneOff) {
+  struct Case {
+    uint16_t Key;
+    int32_t VX, VY;  // after one frame from rest in mid-screen
+  };
+  const Case Cases[] = {
+      {keyUp, 0, -1},    {keyK, 0, -1},     {keyKP8, 0, -1},  {keyDown, 0, 1},
+      {keyJ, 0, 1},      {keyKP2, 0, 1},    {keyLeft, -1, 0}, {keyH, -1, 0},
+      {keyKP4, -1, 0},   {keyRight, 1, 0},  {keyL, 1, 0},     {keyKP6, 1, 0},
+  };
+  for (const Case& C : Cases) {
+    Form.FPlayerX = 300;
+    Form.FPlayerY = 300;
+    Form.FPlayerVX = Form.FPlayerVY = 0;
+    Hold({C.Key});
+    Form.MovePlayer();
+    EXPECT_EQ(Form.FPlayerVX, C.VX) << "key " << C.Key;
+    EXPECT_EQ(Form.FPlayerVY, C.VY) << "key " << C.Key;
+    EXPECT_EQ(Form.FPlayerX, 300 + C.VX) << "key " << C.Key;
+    EXPECT_EQ(Form.FPlayerY, 300 + C.VY) << "key " << C.Key;
+  }
+}
+
+TEST_F(PlayerTest, WithoutKeysVelocitiesDecayTowardsZero) {
+  struct Case {
+    int32_t VX, VY, WantVX, WantVY;
+  };
+  const Case Cases[] = {{5, -5, 4, -4}, {-1, 1, 0, 0}, {0, 0, 0, 0}, {-11, 7, -10, 6}};
+  Hold({});
+  for (const Case& C : Cases) {
+    Form.FPlayerX = 300;
+    Form.FPlayerY = 300;
+    Form.FPlayerVX = C.VX;
+    Form.FPlayerVY = C.VY;
+    Form.MovePlayer();
+    EXPECT_EQ(Form.FPlayerVX, C.WantVX) << C.VX;
+    EXPECT_EQ(Form.FPlayerVY, C.WantVY) << C.VY;
+    EXPECT_EQ(Form.FPlayerX, 300 + C.WantVX);
+    EXPECT_EQ(Form.FPlayerY, 300 + C.WantVY);
+  }
+}
+
+TEST_F(PlayerTest, HoldingRightOvershootsTheEdgeBouncesAndSettlesThere) {
+  Hold({keyRight});
+  std::vector<int32_t> Speeds, Xs;
+  for (int i = 0; i < 80; ++i) {
+    Form.MovePlayer();
+    Speeds.push_back(Form.FPlayerVX);
+    Xs.push_back(Form.FPlayerX);
+  }
+  const std::vector<int32_t> Rise = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 10, 11, 10, 11};
+  EXPECT_EQ(std::vector<int32_t>(Speeds.begin(), Speeds.begin() + 15), Rise);
+  // Frame 37 reaches 675, the next one bounces back at -10.
+  EXPECT_EQ(Xs[36], 675);
+  EXPECT_EQ(Speeds[37], -10);
+  EXPECT_EQ(*std::max_element(Xs.begin(), Xs.end()), 675);
+  EXPECT_EQ(Xs[56], 672);
+  for (size_t i = 57; i < Xs.size(); ++i) {
+    EXPECT_EQ(Xs[i], 672) << "frame " << i;
+    EXPECT_EQ(Speeds[i], 0) << "frame " << i;
+  }
+}
+
+TEST_F(PlayerTest, LeftEdgeBouncesAMovingPlane) {
+  Hold({});
+  Form.FPlayerX = -3;
+  Form.FPlayerVX = -5;
+  Form.MovePlayer();
+  EXPECT_EQ(Form.FPlayerVX, 4);
+  EXPECT_EQ(Form.FPlayerX, 1);
+}
+
+TEST_F(PlayerTest, VerticallyMomentumCarriesPastTheLimitsWithoutBounce) {
+  Hold({keyUp});
+  for (int i = 0; i < 150; ++i) Form.MovePlayer();
+  EXPECT_EQ(Form.FPlayerY, -20);
+  EXPECT_EQ(Form.FPlayerVY, 0);
+  Hold({keyDown});
+  for (int i = 0; i < 150; ++i) Form.MovePlayer();
+  EXPECT_GT(Form.FPlayerY, 536);
+  EXPECT_LE(Form.FPlayerY, 536 + 27);
+  EXPECT_EQ(Form.FPlayerVY, 0);
+}
+
+TEST_F(PlayerTest, UpAndDownTogetherCancel) {
+  Hold({keyUp, keyDown});
+  Form.FPlayerY = 300;
+  for (int i = 0; i < 5; ++i) Form.MovePlayer();
+  EXPECT_EQ(Form.FPlayerY, 300);
+  EXPECT_EQ(Form.FPlayerVY, 0);
+}
+
+TEST_F(PlayerTest, OnePullFiresEachGunsShotsAndCostsOneRound) {
+  struct Case {
+    int32_t Gun;
+    std::vector<TShot> Shots;  // with the plane at (300, 400)
+  };
+  const Case Cases[] = {
+      {0, {{359, 400, 0, false}}},
+      {1, {{364, 430, 1, false}, {354, 430, 1, false}}},
+      {2, {{374, 430, 2, false}, {344, 430, 2, false}}},
+      {3, {{379, 430, 3, false}, {339, 430, 3, false}}},
+      {4, {{389, 430, 4, true}, {329, 430, 4, true}}},
+  };
+  Hold({keySpace});
+  for (const Case& C : Cases) {
+    Form.FShots.clear();
+    Form.FPlayerX = 300;
+    Form.FPlayerY = 400;
+    Form.FCurrentGun = C.Gun;
+    Form.FLastFireTick = Clock.TickCount() - 5000;
+    const int32_t Ammo = Form.FGuns[C.Gun].Ammo;
+    Form.FirePlayerGun();
+    ASSERT_EQ(Form.FShots.size(), C.Shots.size()) << "gun " << C.Gun;
+    for (size_t i = 0; i < C.Shots.size(); ++i) {
+      EXPECT_EQ(Form.FShots[i].X, C.Shots[i].X) << "gun " << C.Gun << " shot " << i;
+      EXPECT_EQ(Form.FShots[i].Y, C.Shots[i].Y) << "gun " << C.Gun << " shot " << i;
+      EXPECT_EQ(Form.FShots[i].Gun, C.Shots[i].Gun);
+      EXPECT_EQ(Form.FShots[i].Trail, C.Shots[i].Trail) << "gun " << C.Gun;
+    }
+    EXPECT_EQ(Form.FGuns[C.Gun].Ammo, Ammo - 1) << "gun " << C.Gun;
+    EXPECT_EQ(Form.FLastFireTick, Clock.TickCount());
+  }
+}
+
+TEST_F(PlayerTest, TriggerWaitsMoreThanTheGunsIntervalAcrossTheCounterWrap) {
+  for (int32_t Gun = 0; Gun < 5; ++Gun) {
+    Form.FCurrentGun = Gun;
+    const int32_t Interval = Form.FGuns[Gun].FireInterval;
+    Clock.Set(0xFFFFFFFFu - 10);
+    Form.FLastFireTick = Clock.TickCount();
+    Hold({keyZ});
+    const size_t Before = Form.FShots.size();
+    Clock.Advance(static_cast<uint32_t>(Interval));
+    Form.FirePlayerGun();
+    EXPECT_EQ(Form.FShots.size(), Before) << "gun " << Gun << " at exactly its interval";
+    Clock.Advance(1);
+    Form.FirePlayerGun();
+    EXPECT_GT(Form.FShots.size(), Before) << "gun " << Gun << " just past its interval";
+  }
+}
+
+TEST_F(PlayerTest, NoShotWithoutTheButtonOrWithoutAmmunition) {
+  Form.FLastFireTick = Clock.TickCount() - 5000;
+  Hold({});
+  Form.FirePlayerGun();
+  EXPECT_TRUE(Form.FShots.empty());
+  EXPECT_EQ(Form.FGuns[0].Ammo, 200);
+
+  Hold({keySpace});
+  Form.FGuns[0].Ammo = 0;
+  Form.FirePlayerGun();
+  EXPECT_TRUE(Form.FShots.empty());
+  EXPECT_EQ(Form.FGuns[0].Ammo, 0);
+}
+
+TEST_F(PlayerTest, SecondGunEmptiesAfterFiveHundredPulls) {
+  Hold({keySpace});
+  Form.FCurrentGun = 1;
+  for (int i = 0; i < 520; ++i) {
+    Clock.Advance(101);
+    Form.FirePlayerGun();
+  }
+  EXPECT_EQ(Form.FShots.size(), 1000u);
+  EXPECT_EQ(Form.FGuns[1].Ammo, 0);
+}
+
+TEST_F(PlayerTest, FifthGunFiresTenTimesAtMostOncePerSecond) {
+  Hold({keySpace});
+  Form.FCurrentGun = 4;
+  for (int i = 0; i < 200; ++i) {
+    Clock.Advance(100);
+    Form.FirePlayerGun();
+  }
+  // 20 s of holding in 100 ms steps: a pull every 1100 ms until the ten rounds are spent.
+  EXPECT_EQ(Form.FShots.size(), 20u);
+  EXPECT_EQ(Form.FGuns[4].Ammo, 0);
+}
+
+TEST_F(PlayerTest, PlaneBanksWithItsSidewaysSpeed) {
+  struct Case {
+    int32_t VX, Column;
+  };
+  const Case Cases[] = {{-11, 0}, {-10, 0}, {-9, 1}, {-2, 4}, {-1, 5}, {0, 5},
+                        {1, 5},   {2, 6},   {9, 9},  {10, 10}, {11, 10}};
+  Form.FHealth = 100;
+  Form.FPlayerX = 200;
+  Form.FPlayerY = 450;
+  Form.FShakeOffset = -7;
+  for (const Case& C : Cases) {
+    Form.FPlayerVX = C.VX;
+    const auto Draws = OfSlot(Stage(&TForm1::DrawPlayer), 0);
+    ASSERT_EQ(Draws.size(), 1u) << "vx " << C.VX;
+    const TDrawCommand& D = Draws[0];
+    EXPECT_FALSE(D.WholeTexture);
+    EXPECT_EQ(D.Source, (TRect{128 * C.Column, 0, 128 * C.Column + 128, 80})) << "vx " << C.VX;
+    EXPECT_EQ(D.X, 193.0f);
+    EXPECT_EQ(D.Y, 450.0f);
+    EXPECT_EQ(D.ScaleX, 1.0f);
+    EXPECT_EQ(D.ScaleY, 1.0f);
+    EXPECT_EQ(D.Rotation, 0.0f);
+    EXPECT_EQ(D.Color, 0xFFFFFFFFu);
+  }
+}
+
+TEST_F(PlayerTest, DestroyedPlaneIsNotDrawn) {
+  Form.FPlayerDead = true;
+  EXPECT_TRUE(Stage(&TForm1::DrawPlayer).Commands.empty());
+}
+
+TEST_F(PlayerTest, HealthBelowZeroDestroysThePlaneZeroDoesNot) {
+  struct Case {
+    int32_t Health;
+    bool Destroyed;
+  };
+  const Case Cases[] = {{1, false}, {0, false}, {-1, true}, {-80, true}};
+  for (const Case& C : Cases) {
+    Form.FPlayerDead = false;
+    Form.FShaking = false;
+    Form.FMode = 2;
+    Form.FPlayerX = 300;
+    Form.FPlayerY = 500;
+    Form.FHealth = C.Health;
+    Form.CheckPlayerDestroyed();
+    EXPECT_EQ(Form.FPlayerDead, C.Destroyed) << "health " << C.Health;
+    EXPECT_EQ(Form.FShaking, C.Destroyed) << "health " << C.Health;
+    EXPECT_EQ(Form.FMode, 2);
+    if (C.Destroyed) {
+      EXPECT_EQ(Form.FPlayerX, 1000);
+      EXPECT_EQ(Form.FPlayerY, -200);
+      EXPECT_EQ(Form.FDeathTick, Clock.TickCount());
+      EXPECT_EQ(Form.FShakeAmplitude, 20);
+      EXPECT_EQ(Form.FShakeDuration, 5000);
+    } else {
+      EXPECT_EQ(Form.FPlayerX, 300);
+    }
+  }
+}
+
+TEST_F(PlayerTest, MissionEndsMoreThanThreeSecondsAfterTheDestructionAcrossTheWrap) {
+  Clock.Set(0xFFFFFFFFu - 1000);
+  Form.FHealth = -1;
+  Form.CheckPlayerDestroyed();
+  const uint32_t DeathTick = Form.FDeathTick;
+  Clock.Advance(3000);
+  Form.CheckPlayerDestroyed();
+  EXPECT_EQ(Form.FMode, 2);
+  EXPECT_EQ(Form.FDeathTick, DeathTick) << "the destruction happens once";
+  Clock.Advance(1);
+  Form.CheckPlayerDestroyed();
+  EXPECT_EQ(Form.FMode, 1);
+  EXPECT_EQ(Form.FScreen, 7);
+  EXPECT_TRUE(Form.FPlayerDead);
+}
+
+TEST_F(PlayerTest, InTheFrameOfTheDestructionThePlaneIsStillDrawnThenNoMore) {
+  Form.FHealth = -1;
+  EXPECT_EQ(OfSlot(Frame(), 0).size(), 1u);
+  EXPECT_TRUE(Form.FPlayerDead);
+  EXPECT_EQ(Form.FPlayerX, 1000);
+  Clock.Advance(35);
+  EXPECT_TRUE(OfSlot(Frame(), 0).empty());
+  EXPECT_EQ(Form.FMode, 2);
+}
+
+TEST_F(PlayerTest, TheDestroyedPlaneStillMovesAndFires) {
+  Form.FHealth = -1;
+  Frame();
+  Hold({keyLeft, keySpace});
+  Form.FLastFireTick = Clock.TickCount() - 5000;
+  Form.MovePlayer();
+  Form.FirePlayerGun();
+  EXPECT_EQ(Form.FPlayerX, 999);
+  ASSERT_EQ(Form.FShots.size(), 1u);
+  EXPECT_EQ(Form.FShots[0].X, 999 + 59);
+  EXPECT_EQ(Form.FShots[0].Y, -200);
+}
+
+TEST_F(PlayerTest, AGameFrameMovesFiresAndDrawsTheNewShot) {
+  Window.Held = {keyRight, keySpace};
+  const TDrawList List = Frame();
+  EXPECT_EQ(Form.FPlayerX, 337);
+  ASSERT_EQ(Form.FShots.size(), 1u);
+  // Fired from the moved plane, then climbed 20 px in the same frame.
+  EXPECT_EQ(Form.FShots[0].X, 337 + 59);
+  EXPECT_EQ(Form.FShots[0].Y, 536 - 20);
+  const auto Shots = OfSlot(List, 4);
+  ASSERT_EQ(Shots.size(), 1u);
+  EXPECT_EQ(Shots[0].Y, 516.0f);
+  const auto Plane = OfSlot(List, 0);
+  ASSERT_EQ(Plane.size(), 1u);
+  EXPECT_EQ(Plane[0].Source, (TRect{640, 0, 768, 80}));
+}
+
+}  // namespace
+}  // namespace korvala

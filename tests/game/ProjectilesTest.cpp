@@ -1,0 +1,476 @@
+// Shots and bonuses: the distance, player shots against enemies (radius, order,
+// piercing, kills), enemy shots against the plane, bonuses falling and picked up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/Random.h"
+#include "platform/Win1257.h"
+#include "tests/support/FormFixture.h"
+
+namespace korvala {
+namespace {
+
+class ProjectilesTest : public test::TFormFixture {
+ protected:
+  void SetUp() override {
+    StartGame(0);
+    Form.FPlayerX = 300;  // reference point of shots and bonuses: (364, 432)
+    Form.FPlayerY = 400;
+  }
+
+  // One stage called inside a frame bracket: what it drew.
+  TDrawList Stage(void (TForm1::*Step)()) {
+    Form.Sprites()->BeginFrame(0xFFFFFF);
+    (Form.*Step)();
+    Form.Sprites()->EndFrame();
+    const TDrawList* List = Form.Sprites()->Frames().TakeNewest();
+    return List ? *List : TDrawList{};
+  }
+  // An enemy whose hit reference point (X + 32, Y + 32) is (RefX, RefY).
+  TEnemy& AddEnemy(int32_t RefX, int32_t RefY, int32_t HitPoints = 100, int32_t Reward = 100) {
+    TEnemy E;
+    E.X = RefX - 32;
+    E.Y = RefY - 32;
+    E.HitPoints = HitPoints;
+    E.Reward = Reward;
+    E.Speed = 3;
+    Form.FEnemies.push_back(E);
+    return Form.FEnemies.back();
+  }
+  TShot& AddShot(int32_t X, int32_t Y, int32_t Gun) {
+    Form.FShots.push_back(TShot{X, Y, Gun, Form.FGuns[Gun].Trail});
+    return Form.FShots.back();
+  }
+};
+
+// The bonus kind for a random draw r of 0..9.
+int32_t KindOf(int32_t r) { return r < 4 ? 0 : r < 7 ? 1 : 2; }
+
+TEST(Distance, IsEuclideanAlsoForFarApartPoints) {
+  struct Case {
+    TPoint A, B;
+    double Want;
+  };
+  const Case Cases[] = {
+      {{0, 0}, {3, 4}, 5},
+      {{3, 4}, {0, 0}, 5},
+      {{-10, 7}, {-10, 7}, 0},
+      {{100, 100}, {130, 139}, std::sqrt(30.0 * 30 + 39 * 39)},
+      {{0, 0}, {60000, 0}, 60000},
+      {{-40000, -40000}, {40000, 40000}, 80000 * std::sqrt(2.0)},
+  };
+  for (const Case& C : Cases) {
+    EXPECT_DOUBLE_EQ(TForm1::Distance(C.A, C.B), C.Want) << C.B.X << "," << C.B.Y;
+  }
+}
+
+TEST_F(ProjectilesTest, ShotHitsAnEnemyNearerThanItsGunsRadius) {
+  struct Case {
+    int32_t Gun, DX, DY;
+    bool Hit;
+  };
+  const Case Cases[] = {
+      {0, 49, 0, true},  {0, 50, 0, false}, {0, 30, 39, true}, {0, 30, 40, false},
+      {1, 0, -49, true}, {1, 0, -50, false}, {2, 39, 0, true}, {2, 40, 0, false},
+      {3, -49, 0, true}, {3, -50, 0, false}, {4, 69, 0, true}, {4, 70, 0, false},
+  };
+  for (const Case& C : Cases) {
+    Form.FEnemies.clear();
+    Form.FShots.clear();
+    const int32_t Hits = Form.FHits;
+    AddShot(400, 300, C.Gun);
+    AddEnemy(400 + C.DX, 300 + C.DY, 1000);
+    Stage(&TForm1::RunPlayerShots);
+    const TEnemy& E = Form.FEnemies[0];
+    EXPECT_EQ(Form.FHits - Hits, C.Hit ? 1 : 0) << "gun " << C.Gun << " at " << C.DX << "," << C.DY;
+    EXPECT_EQ(E.Burning, C.Hit);
+    EXPECT_EQ(E.HitPoints, C.Hit ? 1000 - Form.FGuns[C.Gun].Damage : 1000);
+  }
+}
+
+TEST_F(ProjectilesTest, EnemyReferencePointIsTruncatedTowardsZero) {
+  // X + 32 = -0.5 truncates to 0, 49 px from the shot; rounding down would make it 50.
+  TEnemy& E = AddEnemy(0, 100);
+  E.X = -32.5;
+  AddShot(49, 100, 0);
+  Stage(&TForm1::RunPlayerShots);
+  EXPECT_EQ(Form.FHits, 1);
+}
+
+TEST_F(ProjectilesTest, NonPiercingShotHitsOnlyTheFirstEnemyAndIsFinished) {
+  AddEnemy(420, 300);
+  AddEnemy(380, 300);
+  AddShot(400, 300, 0);
+  const TDrawList List = Stage(&TForm1::RunPlayerShots);
+  EXPECT_TRUE(Form.FEnemies[0].Burning);
+  EXPECT_FALSE(Form.FEnemies[1].Burning);
+  EXPECT_EQ(Form.FEnemies[1].HitPoints, 100);
+  EXPECT_EQ(Form.FHits, 1);
+  // Finished at -500, it still moves and is drawn once more, then is skipped.
+  EXPECT_EQ(Form.FShots[0].Y, -520);
+  ASSERT_EQ(OfSlot(List, 4).size(), 1u);
+  EXPECT_EQ(OfSlot(List, 4)[0].Y, -520.0f);
+  EXPECT_TRUE(Stage(&TForm1::RunPlayerShots).Commands.empty());
+  EXPECT_EQ(Form.FShots[0].Y, -520);
+}
+
+TEST_F(ProjectilesTest, PiercingShotHitsEveryEnemyInReachAndFliesOn) {
+  AddEnemy(430, 300, 1000);
+  AddEnemy(370, 300, 1000);
+  AddShot(400, 300, 4);
+  Stage(&TForm1::RunPlayerShots);
+  EXPECT_EQ(Form.FEnemies[0].HitPoints, 800);
+  EXPECT_EQ(Form.FEnemies[1].HitPoints, 800);
+  EXPECT_EQ(Form.FShots[0].Y, 290);
+  Stage(&TForm1::RunPlayerShots);
+  EXPECT_EQ(Form.FEnemies[0].HitPoints, 600);
+  EXPECT_EQ(Form.FHits, 4);
+}
+
+TEST_F(ProjectilesTest, EnemyIsShotDownWhenItsHitPointsRunOut) {
+  struct Case {
+    int32_t HitPoints, Gun, Hits;  // hits that leave it alive, then one more
+  };
+  const Case Cases[] = {{100, 0, 2}, {300, 0, 5}, {70, 0, 1}, {71, 0, 2}, {300, 4, 2}};
+  for (const Case& C : Cases) {
+    Form.FEnemies.clear();
+    Form.FShots.clear();
+    const int32_t Points = Form.FPoints;
+    AddEnemy(400, 300, C.HitPoints, 250);
+    for (int32_t i = 1; i <= C.Hits; ++i) {
+      AddShot(400, 300, C.Gun);
+      Stage(&TForm1::RunPlayerShots);
+      Form.FShots.back().Y = -1000;  // out of play, so each round is one hit
+      EXPECT_EQ(Form.FEnemies[0].Gone, i == C.Hits) << C.HitPoints << " after hit " << i;
+    }
+    const TEnemy& E = Form.FEnemies[0];
+    EXPECT_EQ(E.Y, 700.0) << C.HitPoints;
+    EXPECT_EQ(E.HitPoints, C.HitPoints - C.Hits * Form.FGuns[C.Gun].Damage);
+    EXPECT_EQ(Form.FPoints - Points, 250);
+    // Gone, it is hit no more.
+    AddShot(400, 732, C.Gun);
+    const int32_t Hits = Form.FHits;
+    Stage(&TForm1::RunPlayerShots);
+    EXPECT_EQ(Form.FHits, Hits);
+  }
+}
+
+TEST_F(ProjectilesTest, FifthGunsTwinShotsDownAKindThreeEnemyInTwoFrames) {
+  AddEnemy(400, 300, 500, 300);
+  Form.FCurrentGun = 4;
+  Form.FPlayerX = 400 - 64;
+  Form.FPlayerY = 300 - 30 + 10;  // twin shots start 30 px below, then climb 10 a frame
+  Form.FLastFireTick = Clock.TickCount() - 5000;
+  Window.Held = {keySpace};
+  Input.Update();
+  Form.FirePlayerGun();
+  ASSERT_EQ(Form.FShots.size(), 2u);
+  Stage(&TForm1::RunPlayerShots);
+  EXPECT_EQ(Form.FEnemies[0].HitPoints, 100);
+  EXPECT_FALSE(Form.FEnemies[0].Gone);
+  Stage(&TForm1::RunPlayerShots);
+  EXPECT_TRUE(Form.FEnemies[0].Gone);
+  EXPECT_EQ(Form.FHits, 3) << "the second shot finds the enemy already gone";
+}
+
+TEST_F(ProjectilesTest, HitFlashAtTheEnemyWithAJitterOfTenEachWay) {
+  Form.FShakeOffset = 6;
+  AddEnemy(400, 300, 1000);
+  AddShot(400, 300, 0);
+  for (const uint32_t Seed : {1u, 77u, 4242u}) {
+    Form.FShots[0].Y = 300;
+    Form.FRandom.SetSeed(Seed);
+    TRandom Ref(Seed);
+    const int32_t JX = Ref.Random(20) - 10, JY = Ref.Random(20) - 10;
+    const auto Flashes = OfSlot(Stage(&TForm1::RunPlayerShots), 3);
+    ASSERT_EQ(Flashes.size(), 1u);
+    EXPECT_TRUE(Flashes[0].WholeTexture);
+    EXPECT_EQ(Flashes[0].X, static_cast<float>(368 + JX + 6)) << Seed;
+    EXPECT_EQ(Flashes[0].Y, static_cast<float>(268 + JY)) << Seed;
+    EXPECT_EQ(Flashes[0].Color, 0xFFFFFFFFu);
+  }
+}
+
+TEST_F(ProjectilesTest, ShotDownEnemyDropsABonusOnceInFifteen) {
+  // Without high graphics the effects take nothing from the generator, so the draws
+  // before the bonus chance are the flash's two and the smoke's two.
+  Form.Settings.FHighGraphics = false;
+  auto ChanceIsZero = [](uint32_t Seed) {
+    TRandom R(Seed);
+    for (int i = 0; i < 4; ++i) R.Random(20);
+    return R.Random(15) == 0;
+  };
+  uint32_t Drops = 1, Keeps = 1;
+  while (!ChanceIsZero(Drops)) ++Drops;
+  while (ChanceIsZero(Keeps)) ++Keeps;
+  struct Case {
+    uint32_t Seed;
+    bool Bonus;
+  };
+  for (const Case C : {Case{Drops, true}, Case{Keeps, false}}) {
+    Form.FEnemies.clear();
+    Form.FShots.clear();
+    Form.FBonuses.clear();
+    TEnemy& E = AddEnemy(400, 300, 50);
+    E.X = 417.9;
+    E.Y = 268.6;
+    E.Speed = 4;
+    AddShot(450, 300, 0);
+    Form.FRandom.SetSeed(C.Seed);
+    Stage(&TForm1::RunPlayerShots);
+    ASSERT_TRUE(Form.FEnemies[0].Gone);
+    ASSERT_EQ(Form.FBonuses.size(), C.Bonus ? 1u : 0u) << "seed " << C.Seed;
+    if (!C.Bonus) continue;
+    TRandom Reseeded;
+    Reseeded.Randomize(Clock);
+    const TBonus& B = Form.FBonuses[0];
+    EXPECT_EQ(B.X, 417);
+    EXPECT_EQ(B.Y, 268);
+    EXPECT_EQ(B.Speed, 4);
+    EXPECT_EQ(B.Kind, KindOf(Reseeded.Random(10)));
+    EXPECT_FALSE(B.Taken);
+  }
+}
+
+TEST_F(ProjectilesTest, ShotsClimbAtTheirGunsSpeedAndAreDrawnWithTheShake) {
+  Form.FShakeOffset = -4;
+  for (int32_t Gun = 0; Gun < 5; ++Gun) {
+    Form.FShots.clear();
+    Form.FRandom.SetSeed(99);
+    TRandom Ref(99);
+    AddShot(400, 300, Gun);
+    const auto Draws = OfSlot(Stage(&TForm1::RunPlayerShots), 4);
+    const TGun& G = Form.FGuns[Gun];
+    const int32_t WantX = G.Wobble ? 400 + Ref.Random(50) - 25 : 400;
+    EXPECT_EQ(Form.FShots[0].X, WantX) << "gun " << Gun;
+    EXPECT_EQ(Form.FShots[0].Y, 300 - G.ShotSpeed) << "gun " << Gun;
+    ASSERT_EQ(Draws.size(), 1u);
+    EXPECT_EQ(Draws[0].Source, (TRect{10 * Gun, 0, 10 * Gun + 10, 20}));
+    EXPECT_EQ(Draws[0].X, static_cast<float>(WantX - 4));
+    EXPECT_EQ(Draws[0].Y, static_cast<float>(300 - G.ShotSpeed));
+    EXPECT_EQ(Draws[0].ScaleX, 1.0f);
+    EXPECT_EQ(Draws[0].Rotation, 0.0f);
+    EXPECT_EQ(Draws[0].Color, 0xFFFFFFFFu);
+  }
+}
+
+TEST_F(ProjectilesTest, WobblingShotJittersWithinItsSpread) {
+  AddShot(400, 500, 2);
+  int32_t Low = 0, High = 0;
+  for (int i = 0; i < 20; ++i) {
+    const int32_t X = Form.FShots[0].X;
+    Stage(&TForm1::RunPlayerShots);
+    const int32_t Step = Form.FShots[0].X - X;
+    EXPECT_GE(Step, -25);
+    EXPECT_LE(Step, 24);
+    Low = std::min(Low, Step);
+    High = std::max(High, Step);
+  }
+  EXPECT_LT(Low, 0);
+  EXPECT_GT(High, 0);
+}
+
+TEST_F(ProjectilesTest, ShotIsActiveWhileAboveMinusTwoHundred) {
+  AddShot(400, -199, 0);
+  AddShot(400, -200, 0);
+  const auto Draws = OfSlot(Stage(&TForm1::RunPlayerShots), 4);
+  ASSERT_EQ(Draws.size(), 1u);
+  EXPECT_EQ(Form.FShots[0].Y, -219);
+  EXPECT_EQ(Form.FShots[1].Y, -200);
+}
+
+TEST_F(ProjectilesTest, SpawnEnemyShotAppendsALiveShot) {
+  Form.SpawnEnemyShot(10, 20, 15, 5, 2);
+  Form.SpawnEnemyShot(-3, 700, 0, 0, 0);
+  ASSERT_EQ(Form.FEnemyShots.size(), 2u);
+  const TEnemyShot& T = Form.FEnemyShots[0];
+  EXPECT_EQ(T.X, 10);
+  EXPECT_EQ(T.Y, 20);
+  EXPECT_EQ(T.Speed, 15);
+  EXPECT_EQ(T.Damage, 5);
+  EXPECT_EQ(T.Frame, 2);
+  EXPECT_FALSE(T.Gone);
+  EXPECT_EQ(Form.FEnemyShots[1].Y, 700);
+}
+
+TEST_F(ProjectilesTest, EnemyShotFallsAndIsDrawnWithoutTheShake) {
+  Form.FShakeOffset = 9;
+  Form.SpawnEnemyShot(100, 50, 15, 20, 2);
+  const auto Draws = OfSlot(Stage(&TForm1::RunEnemyShots), 4);
+  EXPECT_EQ(Form.FEnemyShots[0].Y, 65);
+  ASSERT_EQ(Draws.size(), 1u);
+  EXPECT_EQ(Draws[0].Source, (TRect{20, 0, 30, 20}));
+  EXPECT_EQ(Draws[0].X, 100.0f);
+  EXPECT_EQ(Draws[0].Y, 65.0f);
+  EXPECT_EQ(Draws[0].Color, 0xFFFFFFFFu);
+}
+
+TEST_F(ProjectilesTest, EnemyShotNearerThanFiftyHitsThePlane) {
+  struct Case {
+    int32_t DX, DY;  // from the plane's reference point after the fall
+    bool Hit;
+  };
+  const Case Cases[] = {{49, 0, true}, {50, 0, false}, {0, -49, true}, {-30, 40, false},
+                        {-30, 39, true}, {0, 0, true}};
+  Form.FScrollSpeed = 4;
+  Form.FShakeOffset = 2;
+  for (const Case& C : Cases) {
+    Form.FEnemyShots.clear();
+    Form.FHealth = 100;
+    Form.FShaking = false;
+    Form.SpawnEnemyShot(364 + C.DX, 432 + C.DY - 20, 20, 15, 0);
+    Form.FRandom.SetSeed(5);
+    TRandom Ref(5);
+    const auto Flashes = OfSlot(Stage(&TForm1::RunEnemyShots), 3);
+    EXPECT_EQ(Form.FHealth, C.Hit ? 85 : 100) << C.DX << "," << C.DY;
+    EXPECT_EQ(Form.FEnemyShots[0].Gone, C.Hit);
+    EXPECT_EQ(Form.FShaking, C.Hit);
+    ASSERT_EQ(Flashes.size(), C.Hit ? 1u : 0u);
+    if (!C.Hit) continue;
+    EXPECT_EQ(Form.FShakeAmplitude, 12);
+    EXPECT_EQ(Form.FShakeDuration, 1000);
+    const int32_t JX = Ref.Random(20) - 10, JY = Ref.Random(20) - 10;
+    EXPECT_EQ(Flashes[0].X, static_cast<float>(364 + C.DX + JX + 2));
+    EXPECT_EQ(Flashes[0].Y, static_cast<float>(432 + C.DY + JY));
+  }
+}
+
+TEST_F(ProjectilesTest, EnemyShotThatMissesFallsForeverAndOneThatHitIsSkipped) {
+  Form.SpawnEnemyShot(50, 500, 20, 15, 1);
+  Form.SpawnEnemyShot(364, 432, 0, 15, 1);
+  Stage(&TForm1::RunEnemyShots);
+  ASSERT_TRUE(Form.FEnemyShots[1].Gone);
+  const int32_t Health = Form.FHealth;
+  for (int i = 0; i < 50; ++i) {
+    const auto Draws = OfSlot(Stage(&TForm1::RunEnemyShots), 4);
+    ASSERT_EQ(Draws.size(), 1u);
+    EXPECT_EQ(Draws[0].Y, static_cast<float>(500 + 20 * (i + 2)));
+  }
+  EXPECT_EQ(Form.FEnemyShots.size(), 2u);
+  EXPECT_FALSE(Form.FEnemyShots[0].Gone);
+  EXPECT_EQ(Form.FHealth, Health);
+}
+
+TEST_F(ProjectilesTest, SpawnBonusTruncatesAndDrawsItsKindFromTheReseededGenerator) {
+  struct Case {
+    double X, Y, Speed;
+    int32_t WantX, WantY, WantSpeed;
+  };
+  const Case Cases[] = {{417.9, 268.6, 4, 417, 268, 4}, {-3.7, -99.5, 2.99, -3, -99, 2}};
+  for (const Case& C : Cases) {
+    for (const uint32_t Tick : {1000u, 1001u, 123456u, 0xFFFFFFF0u}) {
+      Form.FBonuses.clear();
+      Clock.Set(Tick);
+      Form.FRandom.SetSeed(Tick * 7 + 3);  // whatever came before does not matter
+      Form.SpawnBonus(C.X, C.Y, C.Speed);
+      TRandom Ref;
+      Ref.Randomize(Clock);
+      ASSERT_EQ(Form.FBonuses.size(), 1u);
+      const TBonus& B = Form.FBonuses[0];
+      EXPECT_EQ(B.X, C.WantX);
+      EXPECT_EQ(B.Y, C.WantY);
+      EXPECT_EQ(B.Speed, C.WantSpeed);
+      EXPECT_EQ(B.Kind, KindOf(Ref.Random(10))) << "tick " << Tick;
+      EXPECT_EQ(Form.FRandom.Seed(), Ref.Seed());
+      EXPECT_FALSE(B.Taken);
+    }
+  }
+}
+
+TEST_F(ProjectilesTest, BonusKindsAreFortyThirtyThirtyOfTheDraw) {
+  const int32_t Want[10] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 2};
+  bool Seen[3] = {};
+  for (uint32_t Tick = 5000; Tick < 5200; ++Tick) {
+    Clock.Set(Tick);
+    Form.SpawnBonus(0, 0, 0);
+    TRandom Ref;
+    Ref.Randomize(Clock);
+    const int32_t Kind = Form.FBonuses.back().Kind;
+    EXPECT_EQ(Kind, Want[Ref.Random(10)]) << "tick " << Tick;
+    Seen[Kind] = true;
+  }
+  EXPECT_TRUE(Seen[0] && Seen[1] && Seen[2]);
+}
+
+TEST_F(ProjectilesTest, BonusFallsFiveFasterThanItsSpeedAndIsDrawnWithTheShake) {
+  Form.FShakeOffset = 3;
+  Form.FBonuses.push_back(TBonus{100, 50, 3, 1, false});
+  Form.FBonuses.push_back(TBonus{200, 50, 0, 2, true});
+  const auto Draws = OfSlot(Stage(&TForm1::RunBonuses), 13);
+  EXPECT_EQ(Form.FBonuses[0].Y, 58);
+  EXPECT_EQ(Form.FBonuses[1].Y, 50);
+  ASSERT_EQ(Draws.size(), 1u);
+  EXPECT_EQ(Draws[0].Source, (TRect{64, 0, 128, 64}));
+  EXPECT_EQ(Draws[0].X, 103.0f);
+  EXPECT_EQ(Draws[0].Y, 58.0f);
+  EXPECT_EQ(Draws[0].Color, 0xFFFFFFFFu);
+}
+
+TEST_F(ProjectilesTest, PickedUpBonusRepairsPaysOrAddsABarrage) {
+  const std::string Repaired = W1257("Lidmašīna atjaunota!");
+  const std::string Earned = W1257("Tu nopelniji 100 Latus");
+  struct Case {
+    int32_t Kind, Health;
+    int32_t WantHealth, WantPoints, WantSpecial;
+    const std::string* Message;
+  };
+  const Case Cases[] = {
+      {0, 50, 100, 0, 0, &Repaired}, {0, 51, 100, 0, 0, nullptr}, {0, 10, 60, 0, 0, &Repaired},
+      {0, 99, 100, 0, 0, nullptr},   {0, -5, 45, 0, 0, &Repaired}, {1, 40, 40, 100, 0, &Earned},
+      {2, 40, 40, 0, 1, nullptr},    {3, 40, 40, 0, 0, nullptr},
+  };
+  for (const Case& C : Cases) {
+    Form.FBonuses.clear();
+    Form.FHealth = C.Health;
+    Form.FInfoText.clear();
+    const int32_t Points = Form.FPoints, Special = Form.FSpecialCount;
+    // Centre (X + 32, Y + 32) lands on the plane's (364, 432) after a fall of 5.
+    Form.FBonuses.push_back(TBonus{332, 395, 0, C.Kind, false});
+    Stage(&TForm1::RunBonuses);
+    EXPECT_TRUE(Form.FBonuses[0].Taken) << "kind " << C.Kind << " health " << C.Health;
+    EXPECT_EQ(Form.FHealth, C.WantHealth) << "kind " << C.Kind << " health " << C.Health;
+    EXPECT_EQ(Form.FPoints - Points, C.WantPoints);
+    EXPECT_EQ(Form.FSpecialCount - Special, C.WantSpecial);
+    EXPECT_EQ(Form.FInfoText, C.Message ? *C.Message : std::string()) << "kind " << C.Kind;
+    if (C.Message) {
+      EXPECT_EQ(Form.FInfoTick, Clock.TickCount());
+    }
+  }
+}
+
+TEST_F(ProjectilesTest, BonusIsPickedUpNearerThanFifty) {
+  struct Case {
+    int32_t DX, DY;
+    bool Taken;
+  };
+  const Case Cases[] = {{49, 0, true}, {50, 0, false}, {0, -49, true}, {30, -40, false}};
+  for (const Case& C : Cases) {
+    Form.FBonuses.clear();
+    const int32_t Points = Form.FPoints;
+    Form.FBonuses.push_back(TBonus{332 + C.DX, 395 + C.DY, 0, 1, false});
+    Stage(&TForm1::RunBonuses);
+    EXPECT_EQ(Form.FBonuses[0].Taken, C.Taken) << C.DX << "," << C.DY;
+    EXPECT_EQ(Form.FPoints - Points, C.Taken ? 100 : 0);
+  }
+}
+
+TEST_F(ProjectilesTest, BonusFallingPastTheBottomIsFinishedAfterItsLastDraw) {
+  Form.FBonuses.push_back(TBonus{50, 590, 0, 0, false});
+  ASSERT_EQ(OfSlot(Stage(&TForm1::RunBonuses), 13).size(), 1u);
+  EXPECT_EQ(Form.FBonuses[0].Y, 595);
+  EXPECT_FALSE(Form.FBonuses[0].Taken);
+  ASSERT_EQ(OfSlot(Stage(&TForm1::RunBonuses), 13).size(), 1u);
+  EXPECT_EQ(Form.FBonuses[0].Y, 600);
+  EXPECT_FALSE(Form.FBonuses[0].Taken) << "600 is not past the bottom";
+  ASSERT_EQ(OfSlot(Stage(&TForm1::RunBonuses), 13).size(), 1u);
+  EXPECT_TRUE(Form.FBonuses[0].Taken);
+  EXPECT_TRUE(Stage(&TForm1::RunBonuses).Commands.empty());
+  EXPECT_EQ(Form.FHealth, 100);
+}
+
+}  // namespace
+}  // namespace korvala
