@@ -128,7 +128,8 @@ void TBitmap::LoadFromMemory(const void* Data, size_t Size) {
   CheckHeader(static_cast<const uint8_t*>(Data), Size);
   SDL_RWops* Source = SDL_RWFromConstMem(Data, static_cast<int>(Size));
   if (!Source) throw EInvalidGraphic(NotABitmap);
-  TSurface Loaded(SDL_LoadBMP_RW(Source, 1));
+  TSurface Loaded(SDL_LoadBMP_RW(Source, 0));  // closed here, on every path
+  SDL_RWclose(Source);
   if (!Loaded) throw EInvalidGraphic(NotABitmap);
   const bool HasAlpha = Loaded->format->Amask != 0;
   TSurface Argb(SDL_ConvertSurfaceFormat(Loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));

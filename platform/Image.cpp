@@ -8,8 +8,10 @@
 namespace korvala {
 
 bool DecodeImage(const void* Data, size_t Size, TImage& Image, std::string* Error) {
-  SDL_RWops* Rw = SDL_RWFromConstMem(Data, static_cast<int>(Size));
-  SDL_Surface* Loaded = (Rw && Size > 0) ? IMG_Load_RW(Rw, 1) : nullptr;
+  // The stream is closed here rather than by the decoder, on every path.
+  SDL_RWops* Rw = Size > 0 ? SDL_RWFromConstMem(Data, static_cast<int>(Size)) : nullptr;
+  SDL_Surface* Loaded = Rw ? IMG_Load_RW(Rw, 0) : nullptr;
+  if (Rw) SDL_RWclose(Rw);
   if (!Loaded) {
     if (Error) *Error = Size == 0 ? "empty image data" : IMG_GetError();
     return false;

@@ -55,20 +55,27 @@ void TWaveItem::LoadFromMemory(const void* Data, size_t Size) {
   if (FChunk) Mix_FreeChunk(static_cast<Mix_Chunk*>(FChunk));
   FChunk = nullptr;
   FLoaded = false;
+  // The readers are not asked to close the stream: some of their failure paths forget
+  // to, so it is closed here on every path.
   SDL_RWops* Rw = SDL_RWFromConstMem(Data, static_cast<int>(Size));
+  if (!Rw) throw std::runtime_error(std::string("Invalid wave data: ") + SDL_GetError());
+  std::string Failure;
   if (FSound.Initialized()) {
-    FChunk = Mix_LoadWAV_RW(Rw, 1);
-    if (!FChunk) throw std::runtime_error(std::string("Invalid wave data: ") + SDL_GetError());
+    FChunk = Mix_LoadWAV_RW(Rw, 0);
+    if (!FChunk) Failure = SDL_GetError();
   } else {
     // No device to convert for: still read the wave, so bad data is found either way.
     SDL_AudioSpec Spec;
     Uint8* Buffer = nullptr;
     Uint32 Length = 0;
-    if (!SDL_LoadWAV_RW(Rw, 1, &Spec, &Buffer, &Length)) {
-      throw std::runtime_error(std::string("Invalid wave data: ") + SDL_GetError());
+    if (SDL_LoadWAV_RW(Rw, 0, &Spec, &Buffer, &Length)) {
+      SDL_FreeWAV(Buffer);
+    } else {
+      Failure = SDL_GetError();
     }
-    SDL_FreeWAV(Buffer);
   }
+  SDL_RWclose(Rw);
+  if (!Failure.empty()) throw std::runtime_error("Invalid wave data: " + Failure);
   FLoaded = true;
 }
 
