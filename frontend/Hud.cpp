@@ -18,10 +18,6 @@ void TForm1::ShowInfoText(const std::string& Text) {
   FInfoTick = FClock.TickCount();
 }
 
-}  // namespace korvala
-
-namespace korvala {
-
 int32_t TForm1::CountSpaces(std::string_view Text) {
   int32_t Count = 0;
   for (const char C : Text) Count += C == ' ' ? 1 : 0;

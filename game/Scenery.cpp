@@ -15,10 +15,6 @@ void TForm1::StartShake(int32_t Amplitude, int32_t Duration) {
   FShakeDuration = Duration;
 }
 
-}  // namespace korvala
-
-namespace korvala {
-
 namespace {
 
 constexpr int32_t kSlotClouds = 1;    // "pics\star": cells of 200 x 200
