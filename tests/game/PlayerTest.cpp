@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/Random.h"
 #include "tests/support/FormFixture.h"
 
 namespace korvala {
@@ -90,6 +91,24 @@ TEST_F(PlayerTest, HoldingRightOvershootsTheEdgeBouncesAndSettlesThere) {
   for (size_t i = 57; i < Xs.size(); ++i) {
     EXPECT_EQ(Xs[i], 672) << "frame " << i;
     EXPECT_EQ(Speeds[i], 0) << "frame " << i;
+  }
+}
+
+TEST_F(PlayerTest, HoldingLeftMirrorsHoldingRight) {
+  std::vector<int32_t> RightX, RightVX;
+  Hold({keyRight});
+  for (int i = 0; i < 60; ++i) {
+    Form.MovePlayer();
+    RightX.push_back(Form.FPlayerX);
+    RightVX.push_back(Form.FPlayerVX);
+  }
+  Form.FPlayerX = 336;
+  Form.FPlayerVX = 0;
+  Hold({keyLeft});
+  for (int i = 0; i < 60; ++i) {
+    Form.MovePlayer();
+    EXPECT_EQ(Form.FPlayerX, 672 - RightX[i]) << "frame " << i;
+    EXPECT_EQ(Form.FPlayerVX, -RightVX[i]) << "frame " << i;
   }
 }
 
@@ -238,6 +257,71 @@ TEST_F(PlayerTest, PlaneBanksWithItsSidewaysSpeed) {
 TEST_F(PlayerTest, DestroyedPlaneIsNotDrawn) {
   Form.FPlayerDead = true;
   EXPECT_TRUE(Stage(&TForm1::DrawPlayer).Commands.empty());
+}
+
+TEST_F(PlayerTest, DamagedPlaneTrailsOnePuffAFrame) {
+  struct Case {
+    int32_t Health;
+    bool Dead, Smokes;
+  };
+  const Case Cases[] = {{35, false, false}, {34, false, true}, {0, false, true},
+                        {-5, false, true},  {-5, true, false}};
+  Form.FPlayerX = 200;
+  Form.FPlayerY = 450;
+  for (const Case& C : Cases) {
+    Form.FSmoke.clear();
+    Form.FHealth = C.Health;
+    Form.FPlayerDead = C.Dead;
+    Form.FRandom.SetSeed(31);
+    TRandom Ref(31);
+    Stage(&TForm1::DrawPlayer);
+    ASSERT_EQ(Form.FSmoke.size(), C.Smokes ? 1u : 0u) << "health " << C.Health;
+    if (!C.Smokes) continue;
+    EXPECT_EQ(Form.FSmoke[0].X, 250 + Ref.Random(20));
+    EXPECT_EQ(Form.FSmoke[0].Y, 470);
+    EXPECT_EQ(Form.FSmoke[0].MaxSize, 100);
+  }
+}
+
+TEST_F(PlayerTest, PlaneBurstsIntoDebrisOnlyInTheFrameOfItsDestruction) {
+  struct Case {
+    int32_t Health;
+    bool Dead, Bursts;
+  };
+  const Case Cases[] = {{0, false, false}, {-1, false, true}, {-1, true, false}};
+  for (const Case& C : Cases) {
+    size_t Fewest = 1000, Most = 0;
+    for (uint32_t Seed = 1; Seed <= 400; ++Seed) {
+      Form.FDebris.clear();
+      Form.FPlayerX = 200;
+      Form.FPlayerY = 450;
+      Form.FHealth = C.Health;
+      Form.FPlayerDead = C.Dead;
+      Form.FRandom.SetSeed(Seed);
+      Stage(&TForm1::DrawPlayer);
+      if (!C.Bursts) {
+        EXPECT_TRUE(Form.FDebris.empty()) << "health " << C.Health << " dead " << C.Dead;
+        continue;
+      }
+      Fewest = std::min(Fewest, Form.FDebris.size());
+      Most = std::max(Most, Form.FDebris.size());
+      for (const TDebris& D : Form.FDebris) {
+        EXPECT_GE(D.X, 175);
+        EXPECT_LE(D.X, 224);
+        EXPECT_GE(D.Y, 425);
+        EXPECT_LE(D.Y, 474);
+        EXPECT_GE(D.Heading, 0);
+        EXPECT_LE(D.Heading, 359);
+        EXPECT_GE(D.Speed, 10);
+        EXPECT_LE(D.Speed, 29);
+      }
+    }
+    // Over many bursts the piece count spans exactly 50..99.
+    if (C.Bursts) {
+      EXPECT_EQ(Fewest, 50u);
+      EXPECT_EQ(Most, 99u);
+    }
+  }
 }
 
 TEST_F(PlayerTest, HealthBelowZeroDestroysThePlaneZeroDoesNot) {

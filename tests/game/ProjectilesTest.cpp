@@ -236,6 +236,68 @@ TEST_F(ProjectilesTest, ShotDownEnemyDropsABonusOnceInFifteen) {
   }
 }
 
+TEST_F(ProjectilesTest, HitSmokesAndAKillExplodesAndScattersDebris) {
+  TEnemy& E = AddEnemy(400, 300, 100, 100);
+  E.X = 417.9;  // reference point (449, 300)
+  E.Y = 268.6;
+  E.Speed = 5;
+  AddShot(450, 300, 0);
+  Stage(&TForm1::RunPlayerShots);
+  ASSERT_EQ(Form.FSmoke.size(), 1u);
+  EXPECT_EQ(Form.FSmoke[0].MaxSize, 20);
+  EXPECT_GE(Form.FSmoke[0].X, 407);
+  EXPECT_LE(Form.FSmoke[0].X, 427);
+  EXPECT_GE(Form.FSmoke[0].Y, 258);
+  EXPECT_LE(Form.FSmoke[0].Y, 278);
+  EXPECT_TRUE(Form.FExplosions.empty());
+  EXPECT_TRUE(Form.FDebris.empty());
+
+  AddShot(450, 300, 0);
+  Stage(&TForm1::RunPlayerShots);
+  ASSERT_TRUE(Form.FEnemies[0].Gone);
+  ASSERT_EQ(Form.FExplosions.size(), 1u);
+  EXPECT_EQ(Form.FExplosions[0].X, 417);
+  EXPECT_EQ(Form.FExplosions[0].Y, 268);
+  EXPECT_FALSE(Form.FDebris.empty());
+  for (const TDebris& D : Form.FDebris) {
+    EXPECT_EQ(D.X, 417);
+    EXPECT_EQ(D.Y, 268);
+    EXPECT_GE(D.Speed, 5);
+    EXPECT_LE(D.Speed, 14);
+  }
+}
+
+TEST_F(ProjectilesTest, AKillScattersEightToSeventeenPieces) {
+  size_t Fewest = 1000, Most = 0;
+  for (uint32_t Seed = 1; Seed <= 300; ++Seed) {
+    Form.FEnemies.clear();
+    Form.FShots.clear();
+    Form.FDebris.clear();
+    AddEnemy(400, 300, 10);
+    AddShot(400, 300, 0);
+    Form.FRandom.SetSeed(Seed);
+    Stage(&TForm1::RunPlayerShots);
+    ASSERT_TRUE(Form.FEnemies[0].Gone);
+    Fewest = std::min(Fewest, Form.FDebris.size());
+    Most = std::max(Most, Form.FDebris.size());
+  }
+  EXPECT_EQ(Fewest, 8u);
+  EXPECT_EQ(Most, 17u);
+}
+
+TEST_F(ProjectilesTest, TrailingShotLeavesAPuffWhereItWasEachFrame) {
+  AddShot(400, 300, 4);
+  AddShot(300, 300, 0);
+  Stage(&TForm1::RunPlayerShots);
+  ASSERT_EQ(Form.FSmoke.size(), 1u);
+  EXPECT_EQ(Form.FSmoke[0].X, 396);
+  EXPECT_EQ(Form.FSmoke[0].Y, 310);
+  EXPECT_EQ(Form.FSmoke[0].MaxSize, 70);
+  Stage(&TForm1::RunPlayerShots);
+  ASSERT_EQ(Form.FSmoke.size(), 2u);
+  EXPECT_EQ(Form.FSmoke[1].Y, 300);
+}
+
 TEST_F(ProjectilesTest, ShotsClimbAtTheirGunsSpeedAndAreDrawnWithTheShake) {
   Form.FShakeOffset = -4;
   for (int32_t Gun = 0; Gun < 5; ++Gun) {
