@@ -3,7 +3,6 @@
 // cells with transparent surroundings, water that tiles, audible 16-bit sounds, and
 // the same bytes from every run. Bad arguments are a message and exit status 1.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "platform/Image.h"
 #include "resources/XSPackage.h"
 #include "shell/AssetManifest.h"
+#include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
 
 namespace korvala {
@@ -239,30 +239,15 @@ TEST(AssetsPackage, SoundsAreAudible16BitPcmWaves) {
   }
 }
 
-struct TRun {
-  int Status = -1;
-  std::string Err;
-};
-
-std::string Quote(const std::string& Text) {
-  std::string Out = "'";
-  for (const char C : Text) Out += C == '\'' ? std::string("'\\''") : std::string(1, C);
-  return Out + "'";
-}
-
-TRun Assets(const TTempDir& Dir, const std::vector<std::string>& Args) {
-  std::string Command = Quote(kTool);
-  for (const std::string& Arg : Args) Command += " " + Quote(Arg);
-  Command += " >/dev/null 2>" + Quote(Dir.File("stderr.txt"));
-  const int Raw = std::system(Command.c_str());
-  return TRun{WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1, Dir.Read("stderr.txt")};
+test::TToolRun Assets(const TTempDir& Dir, const std::vector<std::string>& Args) {
+  return test::RunTool(kTool, Args, Dir.Path());
 }
 
 // A second run, into a fresh folder, writes the package the build wrote byte for
 // byte; its dump holds every entry as a file and a sample of the font.
 TEST(AssetsTool, RunsAgainToTheSameBytesAndDumpsEveryEntry) {
   TTempDir Dir;
-  const TRun Run = Assets(Dir, {Dir.File("paka.pak"), "--font", kFontFile, "--dump", Dir.File("dump")});
+  const test::TToolRun Run = Assets(Dir, {Dir.File("paka.pak"), "--font", kFontFile, "--dump", Dir.File("dump")});
   ASSERT_EQ(Run.Status, 0) << Run.Err;
   EXPECT_TRUE(Dir.Read("paka.pak") == ReadFile(kBuiltPackage))
       << "the package differs from the build's paka.pak: the tool is not deterministic, or paka.pak is out of "
@@ -295,7 +280,7 @@ TEST(AssetsTool, BadArgumentsAreAMessageAndStatusOne) {
       {"missing font file", {Dir.File("out.pak"), "--font", Dir.File("none.fnt")}, "cannot read"},
   };
   for (const auto& Case : Cases) {
-    const TRun Run = Assets(Dir, Case.Args);
+    const test::TToolRun Run = Assets(Dir, Case.Args);
     EXPECT_EQ(Run.Status, 1) << Case.What;
     EXPECT_NE(Run.Err.find(Case.Message), std::string::npos) << Case.What << ": " << Run.Err;
     EXPECT_FALSE(std::filesystem::exists(Dir.File("out.pak"))) << Case.What;

@@ -3,7 +3,6 @@
 // a sheet whose background the colour key removes, and text that draws inside its
 // measured box. Failures are a message on stderr and exit status 1.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "platform/Win1257.h"
 #include "render/DXDirect3DSprites.h"
 #include "render/XSFontEngine.h"
+#include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
 
 namespace korvala {
@@ -24,30 +24,15 @@ using test::TTempDir;
 
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-struct TRun {
-  int Status = -1;
-  std::string Err;
-};
-
-std::string Quote(const std::string& Text) {
-  std::string Out = "'";
-  for (const char C : Text) Out += C == '\'' ? std::string("'\\''") : std::string(1, C);
-  return Out + "'";
-}
-
-TRun Fontbuild(const TTempDir& Dir, const std::vector<std::string>& Args) {
-  std::string Command = Quote(KORVALA_BINARY_DIR "/tools/fontbuild/fontbuild");
-  for (const std::string& Arg : Args) Command += " " + Quote(Arg);
-  Command += " >/dev/null 2>" + Quote(Dir.File("stderr.txt"));
-  const int Raw = std::system(Command.c_str());
-  return TRun{WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1, Dir.Read("stderr.txt")};
+test::TToolRun Fontbuild(const TTempDir& Dir, const std::vector<std::string>& Args) {
+  return test::RunTool(KORVALA_BINARY_DIR "/tools/fontbuild/fontbuild", Args, Dir.Path());
 }
 
 class FontbuildTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(kDejaVu)) GTEST_SKIP() << "DejaVu Sans is not installed";
-    const TRun Run = Fontbuild(Dir, {kDejaVu, "16", Dir.File("font.fnt")});
+    const test::TToolRun Run = Fontbuild(Dir, {kDejaVu, "16", Dir.File("font.fnt")});
     ASSERT_EQ(Run.Status, 0) << Run.Err;
     const std::string Bytes = Dir.Read("font.fnt");
     TMemoryStream Stream(Bytes.data(), Bytes.size());
@@ -208,7 +193,7 @@ TEST(Fontbuild, FailuresAreAMessageAndStatusOne) {
       {"output folder missing", {kDejaVu, "16", Dir.File("no/such/out")}, "cannot write"},
   };
   for (const auto& Case : Cases) {
-    const TRun Run = Fontbuild(Dir, Case.Args);
+    const test::TToolRun Run = Fontbuild(Dir, Case.Args);
     EXPECT_EQ(Run.Status, 1) << Case.What;
     EXPECT_NE(Run.Err.find(Case.Message), std::string::npos) << Case.What << ": " << Run.Err;
     EXPECT_FALSE(std::filesystem::exists(Dir.File("out"))) << Case.What;

@@ -2,7 +2,6 @@
 // with the package reader, and every failure must be a message and exit status 1.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <map>
@@ -13,6 +12,7 @@
 #include "platform/Win1257.h"
 #include "resources/XSPackage.h"
 #include "tests/resources/Fixtures.h"
+#include "tests/support/RunTool.h"
 
 namespace korvala {
 namespace {
@@ -22,28 +22,8 @@ using testing::ReadFile;
 using testing::TTempDir;
 using testing::WriteFile;
 
-struct TRun {
-  int Status = -1;
-  std::string Out;
-  std::string Err;
-};
-
-std::string Quote(const std::string& Text) {
-  std::string Out = "'";
-  for (const char C : Text) Out += C == '\'' ? std::string("'\\''") : std::string(1, C);
-  return Out + "'";
-}
-
-TRun Pakbuild(const TTempDir& Dir, const std::vector<std::string>& Args) {
-  std::string Command = Quote(KORVALA_BINARY_DIR "/tools/pakbuild/pakbuild");
-  for (const std::string& Arg : Args) Command += " " + Quote(Arg);
-  Command += " >" + Quote(Dir / "stdout.txt") + " 2>" + Quote(Dir / "stderr.txt");
-  TRun Run;
-  const int Raw = std::system(Command.c_str());
-  Run.Status = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
-  Run.Out = ReadFile(Dir.Path() / "stdout.txt");
-  Run.Err = ReadFile(Dir.Path() / "stderr.txt");
-  return Run;
+test::TToolRun Pakbuild(const TTempDir& Dir, const std::vector<std::string>& Args) {
+  return test::RunTool(KORVALA_BINARY_DIR "/tools/pakbuild/pakbuild", Args, Dir.Path().string());
 }
 
 // Distinct bytes for each file, so a misplaced offset cannot go unnoticed.
@@ -96,11 +76,11 @@ TEST(Pakbuild, BuildListAndExtractRoundTrip) {
   };
 
   const std::string Pak = Dir / "out.pak";
-  const TRun Build = Pakbuild(Dir, {"build", Art.string(), Pak});
+  const test::TToolRun Build = Pakbuild(Dir, {"build", Art.string(), Pak});
   ASSERT_EQ(Build.Status, 0) << Build.Err;
   EXPECT_EQ(Build.Err, "");
 
-  const TRun List = Pakbuild(Dir, {"list", Pak});
+  const test::TToolRun List = Pakbuild(Dir, {"list", Pak});
   ASSERT_EQ(List.Status, 0) << List.Err;
   const std::vector<TListed> Listed = ParseList(List.Out);
   ASSERT_EQ(Listed.size(), Expected.size()) << List.Out;
@@ -127,7 +107,7 @@ TEST(Pakbuild, BuildListAndExtractRoundTrip) {
         << Lookup;
 
     const std::string Out = Dir / ("extracted" + std::to_string(i));
-    const TRun Extract = Pakbuild(Dir, {"extract", Pak, Lookup, Out});
+    const test::TToolRun Extract = Pakbuild(Dir, {"extract", Pak, Lookup, Out});
     EXPECT_EQ(Extract.Status, 0) << Extract.Err;
     EXPECT_EQ(ReadFile(Out), Bytes) << Lookup;
   }
@@ -142,9 +122,9 @@ TEST(Pakbuild, OrderManifestPutsItsEntriesFirst) {
   for (const char* File : {"a.png", "b.png", "pics/c.png", "pics/d.png"}) WriteFile(Art / File, File);
   WriteFile(Dir.Path() / "order.txt", "# the intro first\npics/d\n\n  Root\\b  \r\npics\\c\n");
   const std::string Pak = Dir / "out.pak";
-  const TRun Build = Pakbuild(Dir, {"build", "--order", Dir / "order.txt", Art.string(), Pak});
+  const test::TToolRun Build = Pakbuild(Dir, {"build", "--order", Dir / "order.txt", Art.string(), Pak});
   ASSERT_EQ(Build.Status, 0) << Build.Err;
-  const TRun List = Pakbuild(Dir, {"list", Pak});
+  const test::TToolRun List = Pakbuild(Dir, {"list", Pak});
   std::vector<std::string> Paths;
   for (const TListed& Line : ParseList(List.Out)) Paths.push_back(Line.Path);
   EXPECT_EQ(Paths, (std::vector<std::string>{"pics\\d", "b", "pics\\c", "a"}));
@@ -153,7 +133,7 @@ TEST(Pakbuild, OrderManifestPutsItsEntriesFirst) {
 TEST(Pakbuild, AnEmptyFolderGivesAnEmptyPackage) {
   TTempDir Dir;
   std::filesystem::create_directories(Dir.Path() / "art");
-  const TRun Build = Pakbuild(Dir, {"build", Dir / "art", Dir / "empty.pak"});
+  const test::TToolRun Build = Pakbuild(Dir, {"build", Dir / "art", Dir / "empty.pak"});
   ASSERT_EQ(Build.Status, 0) << Build.Err;
   TXSPackage Package(Dir / "empty.pak");
   Package.Open();
@@ -212,7 +192,7 @@ TEST(Pakbuild, FailuresReportOnStderrWithStatus1) {
       {{"extract", Dir / "short.pak", "ship", Dir / "x"}, "Stream read error"},
   };
   for (const Case& C : Cases) {
-    const TRun Run = Pakbuild(Dir, C.Args);
+    const test::TToolRun Run = Pakbuild(Dir, C.Args);
     std::string Label;
     for (const std::string& Arg : C.Args) Label += Arg + " ";
     EXPECT_EQ(Run.Status, 1) << Label;
@@ -228,7 +208,7 @@ TEST(Pakbuild, FailuresReportOnStderrWithStatus1) {
 
 TEST(Pakbuild, HelpExplainsEveryCommand) {
   TTempDir Dir;
-  const TRun Help = Pakbuild(Dir, {"--help"});
+  const test::TToolRun Help = Pakbuild(Dir, {"--help"});
   EXPECT_EQ(Help.Status, 0);
   for (const char* Line : {"pakbuild build [--order FILE] DIR OUT.pak", "pakbuild list PAK",
                            "pakbuild extract PAK PATH OUTFILE", "smaller than 2 GiB"}) {
