@@ -10,38 +10,29 @@
 #include "resources/XSPackage.h"
 #include "shell/Form1.h"
 #include "shell/XSTimer.h"
-#include "tests/support/FakeWindow.h"
-#include "tests/support/Fixtures.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/FormFixture.h"
 
 namespace {
 
 using namespace korvala;
 
-struct TFormRig {
-  TFormRig() {
-    test::TGamePackage().Write(Dir.File("paka.pak"));
+// The form started and its timer stopped, so the benchmark calls DoFrame itself.
+struct TStartedForm : test::TFormRig {
+  TStartedForm() {
     Form.FormCreate();
     Form.Timer()->SetEnabled(false);
   }
-  test::TTempDir Dir;
-  TManualClock Clock{100000};
-  test::TFakeWindow Window;
-  TDXInput Input{Window};
-  TDXSound Sound;
-  TDXWaveList Waves{Sound};
-  TForm1 Form{{Clock, Window, Input, Waves, nullptr, Dir.Path(), Dir.Path()}};
 };
 
 void BM_DoFrameInsideTheGate(benchmark::State& State) {
-  TFormRig Rig;
+  TStartedForm Rig;
   Rig.Form.FLastFrameTick = Rig.Clock.TickCount();
   for (auto _ : State) Rig.Form.DoFrame(nullptr);
 }
 BENCHMARK(BM_DoFrameInsideTheGate);
 
 void BM_DrawnMenuFrame(benchmark::State& State) {
-  TFormRig Rig;
+  TStartedForm Rig;
   Rig.Form.FMode = 1;
   Rig.Form.FScreen = 1;
   for (auto _ : State) {

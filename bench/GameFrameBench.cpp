@@ -14,9 +14,7 @@
 #include "render/DXDirect3DSprites.h"
 #include "shell/Form1.h"
 #include "shell/XSTimer.h"
-#include "tests/support/FakeWindow.h"
-#include "tests/support/Fixtures.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/FormFixture.h"
 
 namespace {
 std::atomic<uint64_t> GAllocations{0};
@@ -37,9 +35,8 @@ namespace {
 
 using namespace korvala;
 
-struct TGameRig {
+struct TGameRig : test::TFormRig {
   TGameRig() {
-    test::TGamePackage().Write(Dir.File("paka.pak"));
     Form.FormCreate();
     Form.Timer()->SetEnabled(false);
     Form.FChosenMission = 0;
@@ -88,13 +85,6 @@ struct TGameRig {
     Form.DoFrame(nullptr);
   }
 
-  test::TTempDir Dir;
-  TManualClock Clock{100000};
-  test::TFakeWindow Window;
-  TDXInput Input{Window};
-  TDXSound Sound;
-  TDXWaveList Waves{Sound};
-  TForm1 Form{{Clock, Window, Input, Waves, nullptr, Dir.Path(), Dir.Path()}};
   std::vector<TEnemy> Enemies;
   std::vector<TShot> Shots;
   std::vector<TEnemyShot> EnemyShots;

@@ -12,9 +12,7 @@
 #include "render/DXDirect3DSprites.h"
 #include "shell/Form1.h"
 #include "shell/XSTimer.h"
-#include "tests/support/FakeWindow.h"
-#include "tests/support/Fixtures.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/FormFixture.h"
 
 namespace korvala {
 namespace {
@@ -39,24 +37,13 @@ std::ostream& operator<<(std::ostream& Out, const TDraw& D) {
 constexpr TRect kEmptyMark{0, 0, 15, 15};
 constexpr TRect kFilledMark{15, 0, 30, 15};
 
-class MenusTest : public ::testing::Test {
+class MenusTest : public test::TFormFixture {
  protected:
-  MenusTest() { Game.Write(Dir.File("paka.pak")); }
-
+  // Start-up, then the main menu.
   void Create(const std::string& Config = "") {
-    if (!Config.empty()) Dir.Write("config.ini", Config);
-    Form.FormCreate();
-    Form.Timer()->SetEnabled(false);
+    TFormFixture::Create(Config);
     Form.FMode = 1;
     Form.FScreen = 1;
-  }
-  // One drawn frame of the current screen.
-  TDrawList Frame() {
-    Form.FLastFrameTick = Clock.TickCount() - 35;
-    Form.DoFrame(nullptr);
-    const TDrawList* List = Form.Sprites()->Frames().TakeNewest();
-    EXPECT_NE(List, nullptr);
-    return List ? *List : TDrawList{};
   }
   static std::vector<TDraw> Draws(const TDrawList& List) {
     std::vector<TDraw> Out;
@@ -78,15 +65,6 @@ class MenusTest : public ::testing::Test {
   std::string Ini(const char* Section, const char* Key) {
     return TIniFile(Dir.File("config.ini")).ReadString(Section, Key, "-");
   }
-
-  test::TGamePackage Game;
-  test::TTempDir Dir;
-  TManualClock Clock{100000};
-  test::TFakeWindow Window;
-  TDXInput Input{Window};
-  TDXSound Sound;
-  TDXWaveList Waves{Sound};
-  TForm1 Form{{Clock, Window, Input, Waves, nullptr, Dir.Path(), Dir.Path()}};
 };
 
 // ---- Drawing -------------------------------------------------------------------------

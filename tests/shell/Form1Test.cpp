@@ -12,6 +12,7 @@
 #include "resources/XSPackage.h"
 #include "shell/XSTimer.h"
 #include "tests/support/FakeWindow.h"
+#include "tests/support/FormFixture.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -22,11 +23,9 @@ using test::TFakeDisplay;
 using test::TFakeWindow;
 using test::TTempDir;
 
-class FormTest : public ::testing::Test {
+class FormTest : public ::testing::Test, public test::TFormRig {
  protected:
-  explicit FormTest(uint32_t Start = 100000) : Clock(Start) {
-    Game.Write(Dir.File("paka.pak"));
-  }
+  explicit FormTest(uint32_t Start = 100000) : TFormRig(Start) {}
 
   // Start-up as the program runs it, then the timer is stopped so the test calls
   // DoFrame itself at the ticks it chooses.
@@ -51,15 +50,6 @@ class FormTest : public ::testing::Test {
     for (const TDrawCommand& C : List.Commands) S.push_back(C.Slot);
     return S;
   }
-
-  test::TGamePackage Game;
-  TTempDir Dir;
-  TManualClock Clock;
-  TFakeWindow Window;
-  TDXInput Input{Window};
-  TDXSound Sound;
-  TDXWaveList Waves{Sound};
-  TForm1 Form{{Clock, Window, Input, Waves, nullptr, Dir.Path(), Dir.Path()}};
 };
 
 TEST_F(FormTest, StartUpWithoutConfigUsesDefaults) {

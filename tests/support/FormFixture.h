@@ -21,9 +21,24 @@
 
 namespace korvala::test {
 
-class TFormFixture : public ::testing::Test {
+// The form and everything it is given, with the test package written where start-up
+// looks for it. Usable outside GoogleTest (benchmarks).
+struct TFormRig {
+  explicit TFormRig(uint32_t Start = 100000) : Clock(Start) { Game.Write(Dir.File("paka.pak")); }
+
+  TGamePackage Game;
+  TTempDir Dir;
+  TManualClock Clock;
+  TFakeWindow Window;
+  TDXInput Input{Window};
+  TDXSound Sound;
+  TDXWaveList Waves{Sound};
+  TForm1 Form{{Clock, Window, Input, Waves, nullptr, Dir.Path(), Dir.Path()}};
+};
+
+class TFormFixture : public ::testing::Test, public TFormRig {
  protected:
-  TFormFixture() { Game.Write(Dir.File("paka.pak")); }
+  explicit TFormFixture(uint32_t Start = 100000) : TFormRig(Start) {}
 
   // Start-up with this config.ini (none when empty); the timer is stopped afterwards.
   void Create(const std::string& Config = "") {
@@ -54,15 +69,6 @@ class TFormFixture : public ::testing::Test {
     }
     return Out;
   }
-
-  TGamePackage Game;
-  TTempDir Dir;
-  TManualClock Clock{100000};
-  TFakeWindow Window;
-  TDXInput Input{Window};
-  TDXSound Sound;
-  TDXWaveList Waves{Sound};
-  TForm1 Form{{Clock, Window, Input, Waves, nullptr, Dir.Path(), Dir.Path()}};
 };
 
 }  // namespace korvala::test
