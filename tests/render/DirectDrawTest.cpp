@@ -266,6 +266,14 @@ TEST_F(Surfaces, BlitsAreClippedToTheTarget) {
   EXPECT_EQ(Target->RawPixel(1, 1), 0u);
 }
 
+TEST_F(Surfaces, ABlitWithinOneSurfaceReadsTheSourceAsItWas) {
+  ASSERT_EQ(DD.AddSurface(4, 1, false, false, 0), 0);
+  PutRow(*DD.Surfaces[0].Surface, {1, 2, 3, 4});
+  DD.TargetSurface = DD.Surfaces[0].Surface;
+  DD.BltFastSurface(0, 1, 0, TRect{0, 0, 3, 1}, bmNoColorKey);  // overlapping, to the right
+  EXPECT_EQ(Row(*DD.Surfaces[0].Surface), (std::vector<uint32_t>{1, 1, 2, 3}));
+}
+
 TEST_F(Surfaces, AFailedBlitIsReportedAndDrawsNothing) {
   ASSERT_EQ(DD.AddSurface(2, 2, false, false, 0), 0);  // no source key
   ASSERT_EQ(DD.AddSurface(2, 2, false, true, 0), 1);   // keyed
