@@ -41,13 +41,7 @@ class HudTest : public test::TFormFixture {
     Form.FInfoTick = Clock.TickCount() - 10000;  // the ticker idle
   }
   // One DrawHud in a frame of its own: the frame's draws.
-  TDrawList Hud() {
-    Form.Sprites()->BeginFrame(0xFFFFFF);
-    Form.DrawHud();
-    Form.Sprites()->EndFrame();
-    const TDrawList* List = Form.Sprites()->Frames().TakeNewest();
-    return List ? *List : TDrawList{};
-  }
+  TDrawList Hud() { return Stage(&TForm1::DrawHud); }
   std::array<int32_t, 5> Lifts() const {
     std::array<int32_t, 5> Out{};
     for (size_t g = 0; g < 5; ++g) Out[g] = Form.FGuns[g].IconLift;

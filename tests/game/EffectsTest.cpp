@@ -23,13 +23,7 @@ class EffectsTest : public test::TFormFixture {
   }
 
   // One pass inside a frame bracket: what it drew.
-  TDrawList Pass(void (TForm1::*Step)()) {
-    Form.Sprites()->BeginFrame(0xFFFFFF);
-    (Form.*Step)();
-    Form.Sprites()->EndFrame();
-    const TDrawList* List = Form.Sprites()->Frames().TakeNewest();
-    return List ? *List : TDrawList{};
-  }
+  TDrawList Pass(void (TForm1::*Step)()) { return Stage(Step); }
   TSmokePuff& AddPuff(int32_t X, int32_t Y, int32_t Size, int32_t MaxSize, uint32_t LastTick,
                       int32_t Angle = 0) {
     Form.FSmoke.push_back({X, Y, Size, MaxSize, LastTick, Angle, false});

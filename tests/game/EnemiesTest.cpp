@@ -26,13 +26,7 @@ class EnemiesTest : public test::TFormFixture {
   }
 
   // The enemy stage inside a frame bracket: what it drew.
-  TDrawList Run() {
-    Form.Sprites()->BeginFrame(0xFFFFFF);
-    Form.RunEnemies();
-    Form.Sprites()->EndFrame();
-    const TDrawList* List = Form.Sprites()->Frames().TakeNewest();
-    return List ? *List : TDrawList{};
-  }
+  TDrawList Run() { return Stage(&TForm1::RunEnemies); }
   // A patrolling enemy of a created kind at (X, Y), aiming straight at the player's x
   // and already at its target height, so that it neither steers nor moves on its own.
   TEnemy& AddPatrolling(int32_t Kind, double X, double Y) {

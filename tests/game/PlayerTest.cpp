@@ -21,14 +21,6 @@ class PlayerTest : public test::TFormFixture {
     Window.Held = Keys;
     Input.Update();
   }
-  // One stage called inside a frame bracket: what it drew.
-  TDrawList Stage(void (TForm1::*Step)()) {
-    Form.Sprites()->BeginFrame(0xFFFFFF);
-    (Form.*Step)();
-    Form.Sprites()->EndFrame();
-    const TDrawList* List = Form.Sprites()->Frames().TakeNewest();
-    return List ? *List : TDrawList{};
-  }
 };
 
 TEST_F(PlayerTest, EachDirectionKeyAcceleratesAndDragTakesOneOff) {

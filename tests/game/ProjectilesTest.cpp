@@ -22,14 +22,6 @@ class ProjectilesTest : public test::TFormFixture {
     Form.FPlayerY = 400;
   }
 
-  // One stage called inside a frame bracket: what it drew.
-  TDrawList Stage(void (TForm1::*Step)()) {
-    Form.Sprites()->BeginFrame(0xFFFFFF);
-    (Form.*Step)();
-    Form.Sprites()->EndFrame();
-    const TDrawList* List = Form.Sprites()->Frames().TakeNewest();
-    return List ? *List : TDrawList{};
-  }
   // An enemy whose hit reference point (X + 32, Y + 32) is (RefX, RefY).
   TEnemy& AddEnemy(int32_t RefX, int32_t RefY, int32_t HitPoints = 100, int32_t Reward = 100) {
     TEnemy E;

@@ -20,13 +20,9 @@ class SceneryTest : public test::TFormFixture {
     Form.FRandom.SetSeed(777);
   }
   // Stage runs inside a frame of its own; the frame's draws.
-  template <typename Stage>
-  TDrawList Draw(Stage Run) {
-    Form.Sprites()->BeginFrame(0xFFFFFF);
-    Run();
-    Form.Sprites()->EndFrame();
-    const TDrawList* List = Form.Sprites()->Frames().TakeNewest();
-    return List ? *List : TDrawList{};
+  template <typename TRun>
+  TDrawList Draw(TRun Run) {
+    return InFrame(Run);
   }
   TDrawList WaterAndTerrain() {
     return Draw([this] { Form.RunWaterAndTerrain(); });

@@ -61,6 +61,19 @@ class TFormFixture : public ::testing::Test, public TFormRig {
     const TDrawList* List = Form.Sprites()->Frames().TakeNewest();
     return List ? *List : TDrawList{};
   }
+  // Run inside a frame bracket of its own: what it drew.
+  template <typename TRun>
+  TDrawList InFrame(TRun&& Run) {
+    Form.Sprites()->BeginFrame(0xFFFFFF);
+    Run();
+    Form.Sprites()->EndFrame();
+    const TDrawList* List = Form.Sprites()->Frames().TakeNewest();
+    return List ? *List : TDrawList{};
+  }
+  // One stage of the game frame (a TForm1 member) in a frame of its own.
+  TDrawList Stage(void (TForm1::*Step)()) {
+    return InFrame([&] { (Form.*Step)(); });
+  }
   // The draws of one texture slot in a list.
   static std::vector<TDrawCommand> OfSlot(const TDrawList& List, int32_t Slot) {
     std::vector<TDrawCommand> Out;
