@@ -23,19 +23,6 @@ constexpr uint32_t kLogoTime = 6000;
 constexpr int32_t kSlotSplash = 10;
 constexpr int32_t kSlotLogo = 11;
 constexpr TColor kWhite = 0xFFFFFF;
-}  // namespace
-
-TForm1::TForm1(const TFormServices& Services)
-    : TComponent(nullptr),
-      FClock(Services.Clock),
-      FWindow(Services.Window),
-      FInput(Services.Input),
-      FWaveList(Services.WaveList),
-      FSync(Services.Sync),
-      FProgramDirectory(Services.ProgramDirectory),
-      FCurrentDirectory(Services.CurrentDirectory) {}
-
-namespace {
 
 // Lines at CR LF, CR or LF; a break at the very end starts no further line.
 std::vector<std::string> SplitLines(const std::string& Text) {
@@ -54,6 +41,16 @@ std::vector<std::string> SplitLines(const std::string& Text) {
 }
 
 }  // namespace
+
+TForm1::TForm1(const TFormServices& Services)
+    : TComponent(nullptr),
+      FClock(Services.Clock),
+      FWindow(Services.Window),
+      FInput(Services.Input),
+      FWaveList(Services.WaveList),
+      FSync(Services.Sync),
+      FProgramDirectory(Services.ProgramDirectory),
+      FCurrentDirectory(Services.CurrentDirectory) {}
 
 TForm1::~TForm1() { FormDestroy(); }
 
