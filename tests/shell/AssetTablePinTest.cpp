@@ -240,7 +240,14 @@ TEST(AssetTablePin, SoundsAreNamedInOrder) {
   for (const TSoundRow& S : kSounds) Names.push_back(S.Name);
   EXPECT_EQ(Run.LoadedSounds(), Names);
   ASSERT_EQ(Run.Waves.Count(), 6);
-  for (int I = 0; I < 6; ++I) EXPECT_EQ(Run.Waves.Find(kSounds[I].Name), &Run.Waves.Item(I)) << kSounds[I].Name;
+  // Played by name, each sound is the wave loaded in its place.
+  for (int I = 0; I < 6; ++I) {
+    int Found = -1;
+    for (int J = 0; J < Run.Waves.Count(); ++J) {
+      if (Run.Waves.Find(kSounds[I].Name) == &Run.Waves.Item(J)) Found = J;
+    }
+    EXPECT_EQ(Found, I) << "the list position that \"" << kSounds[I].Name << "\" plays";
+  }
 }
 
 // Breaking the K-th sound's entry stops start-up with the wave reader's error right
@@ -254,7 +261,8 @@ TEST(AssetTablePin, EachSoundReadsItsOwnEntry) {
     std::vector<std::string> Before;
     for (size_t I = 0; I < K; ++I) Before.push_back(kSounds[I].Name);
     EXPECT_EQ(Run.LoadedSounds(), Before) << "the sounds complete when " << kSounds[K].Entry << " failed";
-    EXPECT_TRUE(Run.Display.Uploads.empty()) << "textures were loaded before the sounds";
+    EXPECT_TRUE(Run.Display.Uploads.empty())
+        << Run.Display.Uploads.size() << " pictures were loaded before the broken sound stopped start-up";
   }
 }
 
@@ -262,12 +270,12 @@ TEST(AssetTablePin, EachSoundReadsItsOwnEntry) {
 TEST(AssetTablePin, SoundsThenTexturesThenTheFont) {
   TStarted FirstPicture("", "pics\\ship");
   EXPECT_EQ(FirstPicture.Error, "Could not create texture from stream.");
-  EXPECT_EQ(FirstPicture.LoadedSounds().size(), 6u);
+  EXPECT_EQ(FirstPicture.LoadedSounds().size(), 6u) << "sounds loaded before the first picture";
   EXPECT_TRUE(FirstPicture.Display.Uploads.empty());
 
   TStarted Font("", kFont);
   EXPECT_NE(Font.Error, "");
-  EXPECT_EQ(Font.Display.Uploads.size(), 46u);
+  EXPECT_EQ(Font.Display.Uploads.size(), 46u) << "pictures loaded before the font";
 }
 
 }  // namespace
