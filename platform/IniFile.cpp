@@ -1,6 +1,8 @@
 #include "platform/IniFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -227,9 +229,30 @@ void SyncFolder(const std::string& Dir) {
 
 bool NoRoomForFiles(int Error) { return Error == EACCES || Error == EPERM || Error == EROFS; }
 
+// Temporaries are named after the file, the writing process and a count.
 std::string TemporaryName(const std::string& Target) {
   static std::atomic<unsigned> Counter{0};
   return Target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(Counter++);
+}
+
+// Removes the temporaries beside Target of processes that no longer run (killed between
+// naming a temporary and renaming it). Called under Target's exclusive lock.
+void SweepTemporaries(const std::string& Target) {
+  const std::string Dir = DirName(Target);
+  const size_t Slash = Target.rfind('/');
+  const std::string Prefix = (Slash == std::string::npos ? Target : Target.substr(Slash + 1)) + ".tmp-";
+  DIR* Folder = opendir(Dir.c_str());
+  if (!Folder) return;
+  while (const dirent* Entry = readdir(Folder)) {
+    const std::string_view Name = Entry->d_name;
+    if (Name.substr(0, Prefix.size()) != Prefix) continue;
+    const std::string_view Rest = Name.substr(Prefix.size());
+    const size_t Dash = Rest.find('-');
+    const std::optional<int32_t> Pid = TIniFile::ParseInteger(Rest.substr(0, Dash));
+    if (Dash == std::string_view::npos || !Pid || *Pid <= 0 || *Pid == getpid()) continue;
+    if (kill(*Pid, 0) != 0 && errno == ESRCH) unlinkat(dirfd(Folder), Entry->d_name, 0);
+  }
+  closedir(Folder);
 }
 
 // A new file in Target's folder holding Content, flushed, not yet under Target's name:
@@ -620,6 +643,7 @@ bool TIniFile::WriteString(std::string_view Section, std::string_view Key,
     std::string Old;
     if (!ReadAll(Fd.Get(), Old, Error)) return WriteFailed(Target, "read the current file", Error);
     const std::string New = WithKey(Old, Section, Key, Value);
+    SweepTemporaries(Target);
     bool Written = true;
     if (New != Old) {
       TReplaced Replaced = Info.st_nlink > 1 ? TReplaced::InPlace : ReplaceByRename(Target, Info, New);

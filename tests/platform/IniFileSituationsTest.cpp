@@ -151,6 +151,14 @@ TEST(IniFileSituations, NothingIsLostAndNothingIsLeftBehind) {
       {"plain file, mode kept", [](auto& D) { Plain(D, 0640, false); }, false, true, 0, true,
        Updated(Original), {}, Only,
        [](auto& D) { EXPECT_EQ(ModeOf(D.File("config.ini")) & 07777, 0640u); }},
+      {"temporary left by a killed writer", [](auto& D) {
+         Plain(D, 0644, false);
+         D.Write("config.ini.bak", "mine");
+         const pid_t Gone = fork();
+         if (Gone == 0) _exit(0);
+         waitpid(Gone, nullptr, 0);
+         D.Write("config.ini.tmp-" + std::to_string(Gone) + "-3", Original);
+       }, false, true, 0, true, Updated(Original), {}, {"config.ini", "config.ini.bak"}},
       {"no file yet", [](auto&) {}, false, true, 0, true, Fresh, {}, Only},
       {"unreadable (mode 0200)", [](auto& D) { Plain(D, 0200, true); }, true, true, 0, false,
        Original, {"read the current file", "Permission denied"}, Only},

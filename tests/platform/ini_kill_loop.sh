@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Kills a process that writes config.ini over and over with SIGKILL at random moments,
 # and checks after each kill that the file holds one of the two complete contents the
-# writer alternates between, and that no temporary file was left in the folder.
+# writer alternates between; counts the kills that left a temporary file and checks that
+# the next write removes them.
 # A manual tool, not part of ctest:
 #   tests/platform/ini_kill_loop.sh [build-dir] [kills] [mode] [padding]
 # mode: rename (a plain file, replaced by rename; the default) or inplace (a file with a
@@ -19,9 +20,11 @@ trap 'rm -rf "$work"' EXIT
 cat >"$work/writer.cpp" <<'EOF'
 #include <cstdlib>
 #include "platform/IniFile.h"
-// Alternates howfar between a short and a long value, forever.
-int main(int, char** Argv) {
+// Alternates howfar between a short and a long value, forever; with a second argument,
+// writes the short value once.
+int main(int Argc, char** Argv) {
   korvala::TIniFile Ini(Argv[1]);
+  if (Argc > 2) return Ini.WriteInteger("prof1", "howfar", 7) ? 0 : 1;
   for (unsigned I = 0;; ++I) {
     if (!Ini.WriteInteger("prof1", "howfar", I % 2 ? 1234567 : 7)) return 1;
   }
@@ -40,7 +43,7 @@ make_content 1234567 >"$work/long"
 cp "$work/short" "$dir/config.ini"
 [ "$mode" = inplace ] && ln "$dir/config.ini" "$dir/second-name"
 
-short=0 long=0 padded=0 bad=0 leftovers=0
+short=0 long=0 padded=0 bad=0 after_kill=0
 for ((k = 1; k <= kills; k++)); do
   "$work/writer" "$dir/config.ini" &
   pid=$!
@@ -62,11 +65,12 @@ for ((k = 1; k <= kills; k++)); do
     bad=$((bad + 1))
   fi
   extra=$(find "$dir" -mindepth 1 ! -name config.ini ! -name second-name | wc -l)
-  if [ "$extra" -gt 0 ]; then
-    leftovers=$((leftovers + extra))
-    find "$dir" -mindepth 1 ! -name config.ini ! -name second-name -delete
-  fi
+  [ "$extra" -gt 0 ] && after_kill=$((after_kill + 1))
 done
+# The next write removes what a killed writer left.
+"$work/writer" "$dir/config.ini" once
+leftovers=$(find "$dir" -mindepth 1 ! -name config.ini ! -name second-name | wc -l)
 echo "mode=$mode size=$(stat -c %s "$work/short") kills=$kills short=$short long=$long" \
-  "short+blank-lines=$padded corrupt=$bad temporaries-left=$leftovers"
-[ "$bad" -eq 0 ]
+  "short+blank-lines=$padded corrupt=$bad" \
+  "kills-leaving-a-temporary=$after_kill temporaries-after-next-write=$leftovers"
+[ "$bad" -eq 0 ] && [ "$leftovers" -eq 0 ]
