@@ -378,28 +378,21 @@ std::string WithKey(std::string Content, std::string_view Section, std::string_v
   return Mark + Content;
 }
 
-// Rewrites the locked file Fd in place. The file is first grown with blank lines to the
-// new length, so running out of room leaves the old content; then the new content goes
-// over it in one write, padded with blank lines to the old length; then it is cut to
-// length. Each state between holds the old or the new settings (the kernel does a
-// write of up to a page at once).
+// Rewrites the locked file Fd in place: the new content in one write, padded with
+// blank lines to the old length when shorter, flushed, then cut to length. A write of up
+// to a page is done by the kernel at once, so a kill leaves the old or the new settings;
+// one between the write and the cut leaves the new ones followed by blank lines, which
+// stay. When the disk refuses the data, the old content is put back.
 bool RewriteInPlace(const std::string& Path, int Fd, const std::string& Old,
                     const std::string& New) {
   int Error = 0;
-  const auto OldSize = static_cast<off_t>(Old.size());
-  if (New.size() > Old.size()) {
-    if (!WriteAll(Fd, std::string(New.size() - Old.size(), '\n'), OldSize, Error) ||
-        (fsync(Fd) != 0 && (Error = errno))) {
-      (void)!ftruncate(Fd, OldSize);
-      return WriteFailed(Path, "write", Error);
-    }
-  }
   std::string Padded = New;
   if (Padded.size() < Old.size()) Padded.resize(Old.size(), '\n');
   if (!WriteAll(Fd, Padded, 0, Error) || (fsync(Fd) != 0 && (Error = errno))) {
     int Ignored = 0;
     WriteAll(Fd, Old, 0, Ignored);
-    (void)!ftruncate(Fd, OldSize);
+    (void)!ftruncate(Fd, static_cast<off_t>(Old.size()));
+    fsync(Fd);
     return WriteFailed(Path, "write", Error);
   }
   if (New.size() < Old.size() &&

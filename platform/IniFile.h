@@ -9,8 +9,7 @@
 // permissions. The new content is written to an unnamed file in the same folder,
 // flushed and renamed over the old one, so the old file survives any failure or kill.
 // A file with more than one name (hard links), or one in a folder where no file can be
-// created, is rewritten in place instead: grown with blank lines, overwritten, flushed,
-// then cut to length.
+// created, is rewritten in place instead: overwritten, flushed, then cut to length.
 #pragma once
 
 #include <sys/types.h>

@@ -54,8 +54,12 @@ for ((k = 1; k <= kills; k++)); do
     short=$((short + 1))
   elif cmp -s "$dir/config.ini" "$work/long"; then
     long=$((long + 1))
-  elif [ "$(cat "$dir/config.ini")" = "$(cat "$work/short")" ]; then
-    padded=$((padded + 1))  # the short content followed by blank lines, before the cut
+  elif [ "$(cat "$dir/config.ini")" = "$(cat "$work/short")" ] ||
+       [ "$(cat "$dir/config.ini")" = "$(cat "$work/long")" ]; then
+    # Followed by blank lines: killed between an in-place write and the cut to length,
+    # once or more; the blank lines stay in the file.
+    padded=$((padded + 1))
+    cat "$work/short" >"$dir/config.ini"  # in place, so a hard link stays
   else
     bad=$((bad + 1))
     cp "$dir/config.ini" "/tmp/korvala-kill-bad-$k.ini"
@@ -71,6 +75,6 @@ done
 "$work/writer" "$dir/config.ini" once
 leftovers=$(find "$dir" -mindepth 1 ! -name config.ini ! -name second-name | wc -l)
 echo "mode=$mode size=$(stat -c %s "$work/short") kills=$kills short=$short long=$long" \
-  "short+blank-lines=$padded corrupt=$bad" \
+  "with-blank-lines=$padded corrupt=$bad" \
   "kills-leaving-a-temporary=$after_kill temporaries-after-next-write=$leftovers"
 [ "$bad" -eq 0 ] && [ "$leftovers" -eq 0 ]
