@@ -255,9 +255,9 @@ void SweepTemporaries(const std::string& Target) {
   closedir(Folder);
 }
 
-// A new file in Target's folder holding Content, flushed, not yet under Target's name:
-// an unnamed file where the file system has them (nothing is left behind if the program
-// dies), else a named temporary. Fd is -1 and Error set when no file could be made.
+// A new file in Target's folder, not yet under Target's name: an unnamed file where the
+// file system has them (nothing is left behind if the program dies), else a named
+// temporary, which goes with this object unless it was renamed.
 struct TNewFile {
   TFd Fd;
   std::string Name;  // empty for an unnamed file
@@ -266,7 +266,7 @@ struct TNewFile {
   }
 };
 
-// Creates the file; false with Error when not possible.
+// Creates File; false with Error when no file can be made in the folder.
 bool MakeNewFile(const std::string& Target, TNewFile& File, int& Error) {
   File.Fd.Reset(open(DirName(Target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666));
   if (File.Fd.Get() >= 0) return true;
@@ -397,8 +397,8 @@ bool RewriteInPlace(const std::string& Path, int Fd, const std::string& Old,
   }
   if (New.size() < Old.size() &&
       (ftruncate(Fd, static_cast<off_t>(New.size())) != 0 || fsync(Fd) != 0)) {
-    // The new settings are on disk, followed by blank lines.
-    return WriteFailed(Path, "set the length", errno);
+    Report(Path, "could not cut " + Path + " to length (" + std::strerror(errno) +
+                     "); its new settings are followed by blank lines.");
   }
   return true;
 }
