@@ -1,10 +1,18 @@
 // The settings file, read and written one key at a time like the system's private
 // profile functions: every read looks at the file as it is on disk now, every write
 // reaches the disk at once. Names of sections and keys match without regard to case;
-// lines the program does not touch (comments, other sections, odd lines) are kept.
-// A write replaces the file atomically: a temporary file beside it is written,
-// flushed and renamed over the old one, so the old file survives any failure.
+// lines the program does not touch (comments, other sections, odd lines) and a UTF-8
+// byte-order mark are kept. Only a regular file is read or written.
+// A write reads the whole current file under an exclusive lock on it (so two copies
+// of the game do not lose each other's updates) and is refused when that read fails.
+// It goes through a symbolic link to the file it names and keeps the file's owner and
+// permissions. The new content is written to an unnamed file in the same folder,
+// flushed and renamed over the old one, so the old file survives any failure or kill.
+// A file with more than one name (hard links), or one in a folder where no file can be
+// created, is rewritten in place instead: overwritten, flushed, then cut to length.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <optional>
@@ -30,8 +38,11 @@ class TIniFile {
   bool ReadBool(std::string_view Section, std::string_view Key, bool Default) const;
 
   // Sets Key in Section, creating the file, section or key as needed. Returns false
-  // when the file could not be replaced; the old file is then untouched and the
-  // failure has been reported on stderr with the path and the reason.
+  // when the file could not be written: it cannot be read completely, it is not a
+  // regular file, it is read-only, another program keeps it locked, or the disk
+  // refused the data. The old file is then untouched and the failure has been
+  // reported on stderr with the path and the reason, once per reason until a write
+  // succeeds again.
   bool WriteString(std::string_view Section, std::string_view Key, std::string_view Value);
   bool WriteInteger(std::string_view Section, std::string_view Key, int32_t Value);
 
@@ -48,6 +59,10 @@ class TIniFile {
 
   // The integer forms the reads accept.
   static std::optional<int32_t> ParseInteger(std::string_view Text);
+
+  // The read(2) used on the file's descriptor; tests replace it to make a read fail.
+  using TReadCall = ssize_t (*)(int Fd, void* Buffer, size_t Count);
+  static TReadCall ReadCall;
 
  private:
   std::string FFileName;

@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -45,6 +46,7 @@ long MsSinceProcessStart() {
 }  // namespace
 
 int main() {
+  std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit makes a write fail, not the game
   using namespace korvala;
   const bool Trace = std::getenv("KORVALA_STARTUP_TRACE") != nullptr;
   const long MainAt = Trace ? MsSinceProcessStart() : 0;

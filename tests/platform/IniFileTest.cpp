@@ -140,18 +140,5 @@ TEST(IniFile, FailedWriteLeavesTheOldFileIntact) {
   EXPECT_EQ(Files, 1);
 }
 
-TEST(IniFile, WriteIntoAReadOnlyDirectoryFails) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
-  TTempDir Dir;
-  Dir.Write("config.ini", "[prof1]\nhowfar=1\n");
-  std::filesystem::permissions(Dir.Path(), std::filesystem::perms::owner_read |
-                                               std::filesystem::perms::owner_exec);
-  TIniFile Ini(Dir.File("config.ini"));
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(Ini.WriteInteger("prof1", "howfar", 2));
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Permission denied"), std::string::npos);
-  EXPECT_EQ(Dir.Read("config.ini"), "[prof1]\nhowfar=1\n");
-}
-
 }  // namespace
 }  // namespace korvala
