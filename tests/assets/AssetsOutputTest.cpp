@@ -46,8 +46,8 @@ TEST(AssetsOutput, AFailedWriteLeavesTheOldPackageAndNoTemporary) {
       test::RunToolWithFileLimit(kTool, {Dir.File("out/paka.pak"), "--font", kFontFile}, Dir.Path(), 64);
   EXPECT_EQ(Run.Status, 1);
   EXPECT_NE(Run.Err.find("cannot write"), std::string::npos) << Run.Err;
-  EXPECT_EQ(Dir.Read("out/paka.pak"), "the old package");
-  EXPECT_EQ(Dir.Read("victim.txt"), "keep me");
+  EXPECT_TRUE(Dir.Read("out/paka.pak") == "the old package");
+  EXPECT_TRUE(Dir.Read("victim.txt") == "keep me") << "written through the link";
   EXPECT_EQ(test::FolderNames(Dir.File("out")), Before);
 }
 

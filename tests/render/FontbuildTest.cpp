@@ -216,7 +216,7 @@ TEST(Fontbuild, WritesTheOutputSafely) {
 
   test::TToolRun Run = Fontbuild(Dir, {Dir.File("face.ttf"), "16", Dir.File("out/font.fnt")});
   ASSERT_EQ(Run.Status, 0) << Run.Err;
-  EXPECT_EQ(Dir.Read("victim.txt"), "keep me");
+  EXPECT_TRUE(Dir.Read("victim.txt") == "keep me") << "written through the link";
   EXPECT_TRUE(fs::is_symlink(Dir.File("out/font.fnt.tmp")));
   const std::string Font = Dir.Read("out/font.fnt");
   EXPECT_GT(Font.size(), 1000u);

@@ -254,7 +254,7 @@ TEST(Pakbuild, LinksBesideTheOutputAreNeverFollowed) {
   ASSERT_EQ(Run.Status, 0) << Run.Err;
   Run = Pakbuild(Dir, {"extract", Dir / "out/out.pak", "ship", Dir / "out/ship.bin"});
   ASSERT_EQ(Run.Status, 0) << Run.Err;
-  EXPECT_EQ(ReadFile(Dir / "victim.txt"), "keep me");
+  EXPECT_TRUE(ReadFile(Dir / "victim.txt") == "keep me") << "written through a link";
   EXPECT_FALSE(std::filesystem::exists(Dir / "nowhere"));
   EXPECT_EQ(ReadFile(Dir / "out/ship.bin"), Content(5000, 1));
   auto After = Before;
@@ -296,9 +296,9 @@ TEST(Pakbuild, AnOutputThatIsAnInputIsRefused) {
     for (const std::string& Arg : C.Args) Label += Arg + " ";
     EXPECT_EQ(Run.Status, 1) << Label;
     EXPECT_THAT(Run.Err, HasSubstr("is the input")) << Label;
-    EXPECT_EQ(ReadFile(C.Input), Bytes) << Label;
+    EXPECT_TRUE(ReadFile(C.Input) == Bytes) << Label << ": the input changed";
   }
-  EXPECT_EQ(ReadFile(Dir / "game.pak"), Package);
+  EXPECT_TRUE(ReadFile(Dir / "game.pak") == Package);
   EXPECT_TRUE(std::filesystem::is_symlink(Dir.Path() / "ship-link.png"));
 }
 
@@ -330,7 +330,7 @@ TEST(Pakbuild, AFailedWriteLeavesTheOldOutputAndNoTemporary) {
     EXPECT_THAT(C.Run.Err, HasSubstr("cannot write")) << C.What;
     EXPECT_THAT(C.Run.Err, ::testing::StartsWith("pakbuild: ")) << C.What;
   }
-  EXPECT_EQ(ReadFile(Dir / "out/game.pak"), "the old package");
+  EXPECT_TRUE(ReadFile(Dir / "out/game.pak") == "the old package");
   EXPECT_EQ(test::FolderNames(Dir / "out"), Before);
   if (geteuid() != 0) {  // permissions do not stop root
     std::filesystem::permissions(Dir.Path() / "out", std::filesystem::perms::owner_write,

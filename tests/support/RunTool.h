@@ -50,10 +50,10 @@ inline std::vector<TToolRun> RunToolsAtOnce(const std::string& Program,
   std::string Script;
   for (size_t i = 0; i < ArgSets.size(); ++i) {
     const std::string Base = ScratchDir + "/tool-" + std::to_string(i);
-    Script += ShellQuote(Program);
+    Script += "{ " + ShellQuote(Program);
     for (const std::string& Arg : ArgSets[i]) Script += " " + ShellQuote(Arg);
     Script += " >" + ShellQuote(Base + ".out") + " 2>" + ShellQuote(Base + ".err") + "; echo $? >" +
-              ShellQuote(Base + ".status") + " &\n";
+              ShellQuote(Base + ".status") + "; } &\n";
   }
   Script += "wait\n";
   std::system(("sh -c " + ShellQuote(Script)).c_str());
