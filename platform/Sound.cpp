@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <fcntl.h>
 #include <strings.h>
@@ -41,10 +43,24 @@ TDXSound::~TDXSound() {
 
 int TDXSound::PlayingChannels() const { return FOpen ? Mix_Playing(-1) : 0; }
 
+double VolumeToGain(int32_t Volume) {
+  if (Volume <= -10000) return 0.0;
+  if (Volume >= 0) return 1.0;
+  return std::pow(10.0, Volume / 2000.0);
+}
+
+// Rounding the mixer's step up keeps the sample scale at or below 1, so scaled samples
+// never clip, and as near 1 as the step allows, so little precision is lost to them.
 int VolumeToMixer(int32_t Volume) {
-  const double Gain = std::pow(10.0, Volume / 2000.0);
-  const double Mixer = std::round(Gain * MIX_MAX_VOLUME);
-  return Mixer >= MIX_MAX_VOLUME ? MIX_MAX_VOLUME : static_cast<int>(Mixer);
+  const double Steps = VolumeToGain(Volume) * MIX_MAX_VOLUME;
+  if (Steps <= 0.0) return 0;
+  return std::clamp(static_cast<int>(std::ceil(Steps - 1e-9)), 1, MIX_MAX_VOLUME);
+}
+
+double VolumeToSampleScale(int32_t Volume) {
+  const int Mixer = VolumeToMixer(Volume);
+  if (Mixer == 0) return 1.0;  // the mixer silences it; the samples stay as loaded
+  return std::min(1.0, VolumeToGain(Volume) * MIX_MAX_VOLUME / Mixer);
 }
 
 TWaveItem::~TWaveItem() {
@@ -55,6 +71,7 @@ void TWaveItem::LoadFromMemory(const void* Data, size_t Size) {
   if (FChunk) Mix_FreeChunk(static_cast<Mix_Chunk*>(FChunk));
   FChunk = nullptr;
   FLoaded = false;
+  FLoadedSamples.clear();
   // The readers are not asked to close the stream: some of their failure paths forget
   // to, so it is closed here on every path.
   SDL_RWops* Rw = SDL_RWFromConstMem(Data, static_cast<int>(Size));
@@ -63,6 +80,15 @@ void TWaveItem::LoadFromMemory(const void* Data, size_t Size) {
   if (FSound.Initialized()) {
     FChunk = Mix_LoadWAV_RW(Rw, 0);
     if (!FChunk) Failure = SDL_GetError();
+    // The chunk holds the wave converted to the device's format; keep a copy of its
+    // samples so that every Restore scales from the loaded ones.
+    int Frequency = 0, Channels = 0;
+    Uint16 Format = 0;
+    if (FChunk && Mix_QuerySpec(&Frequency, &Format, &Channels) && Format == AUDIO_S16SYS) {
+      const auto* Chunk = static_cast<Mix_Chunk*>(FChunk);
+      FLoadedSamples.resize(Chunk->alen / sizeof(int16_t));
+      std::memcpy(FLoadedSamples.data(), Chunk->abuf, FLoadedSamples.size() * sizeof(int16_t));
+    }
   } else {
     // No device to convert for: still read the wave, so bad data is found either way.
     SDL_AudioSpec Spec;
@@ -82,7 +108,21 @@ void TWaveItem::LoadFromMemory(const void* Data, size_t Size) {
 int TWaveItem::MixerVolume() const { return VolumeToMixer(Volume); }
 
 void TWaveItem::Restore() {
-  if (FChunk) Mix_VolumeChunk(static_cast<Mix_Chunk*>(FChunk), MixerVolume());
+  if (!FChunk) return;
+  auto* Chunk = static_cast<Mix_Chunk*>(FChunk);
+  const double Scale = VolumeToSampleScale(Volume);
+  auto* Out = reinterpret_cast<int16_t*>(Chunk->abuf);
+  for (size_t i = 0; i < FLoadedSamples.size(); ++i) {
+    const double Scaled = std::round(FLoadedSamples[i] * Scale);
+    Out[i] = static_cast<int16_t>(std::clamp(Scaled, -32768.0, 32767.0));
+  }
+  Mix_VolumeChunk(Chunk, MixerVolume());
+}
+
+std::span<const int16_t> TWaveItem::Samples() const {
+  if (!FChunk || FLoadedSamples.empty()) return {};
+  const auto* Chunk = static_cast<const Mix_Chunk*>(FChunk);
+  return {reinterpret_cast<const int16_t*>(Chunk->abuf), FLoadedSamples.size()};
 }
 
 void TWaveItem::Play(bool /*Wait*/) {

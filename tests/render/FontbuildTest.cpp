@@ -200,5 +200,50 @@ TEST(Fontbuild, FailuresAreAMessageAndStatusOne) {
   }
 }
 
+// The font file goes through a fresh temporary beside it: a link at the old fixed
+// temporary name is left alone, a failed write leaves the old file and no temporary,
+// and the font it is made from cannot be the output.
+TEST(Fontbuild, WritesTheOutputSafely) {
+  if (!std::filesystem::exists(kDejaVu)) GTEST_SKIP() << "DejaVu Sans is not installed";
+  TTempDir Dir;
+  namespace fs = std::filesystem;
+  fs::create_directories(Dir.File("out"));
+  fs::copy_file(kDejaVu, Dir.File("face.ttf"));
+  const std::string Face = Dir.Read("face.ttf");
+  fs::create_symlink(Dir.File("face.ttf"), Dir.File("out/face-link.ttf"));
+  Dir.Write("victim.txt", "keep me");
+  fs::create_symlink(Dir.File("victim.txt"), Dir.File("out/font.fnt.tmp"));
+
+  test::TToolRun Run = Fontbuild(Dir, {Dir.File("face.ttf"), "16", Dir.File("out/font.fnt")});
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_TRUE(Dir.Read("victim.txt") == "keep me") << "written through the link";
+  EXPECT_TRUE(fs::is_symlink(Dir.File("out/font.fnt.tmp")));
+  const std::string Font = Dir.Read("out/font.fnt");
+  EXPECT_GT(Font.size(), 1000u);
+  const auto Before = test::FolderNames(Dir.File("out"));
+  EXPECT_EQ(Before, (std::vector<std::string>{"face-link.ttf", "font.fnt", "font.fnt.tmp"}));
+
+  const struct {
+    const char* What;
+    test::TToolRun Run;
+    const char* Message;
+  } Cases[] = {
+      {"output is the font", Fontbuild(Dir, {Dir.File("face.ttf"), "16", Dir.File("face.ttf")}), "is the input"},
+      {"output links to the font", Fontbuild(Dir, {Dir.File("face.ttf"), "16", Dir.File("out/face-link.ttf")}),
+       "is the input"},
+      {"file-size limit",
+       test::RunToolWithFileLimit(KORVALA_BINARY_DIR "/tools/fontbuild/fontbuild",
+                                  {Dir.File("face.ttf"), "40", Dir.File("out/font.fnt")}, Dir.Path(), 8),
+       "cannot write"},
+  };
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(Case.Run.Status, 1) << Case.What;
+    EXPECT_NE(Case.Run.Err.find(Case.Message), std::string::npos) << Case.What << ": " << Case.Run.Err;
+  }
+  EXPECT_TRUE(Dir.Read("face.ttf") == Face);
+  EXPECT_TRUE(Dir.Read("out/font.fnt") == Font);
+  EXPECT_EQ(test::FolderNames(Dir.File("out")), Before);
+}
+
 }  // namespace
 }  // namespace korvala

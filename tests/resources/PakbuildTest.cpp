@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -204,6 +208,140 @@ TEST(Pakbuild, FailuresReportOnStderrWithStatus1) {
   EXPECT_FALSE(std::filesystem::exists(Out));
   EXPECT_FALSE(std::filesystem::exists(Dir / "x"));
   EXPECT_FALSE(std::filesystem::exists(Dir / "out.pak.tmp"));
+  for (const std::string& Name : test::FolderNames(Dir.Path().string())) {
+    EXPECT_FALSE(Name.starts_with(".out.pak.")) << Name << " is a temporary left behind";
+  }
+}
+
+constexpr const char* kPakbuild = KORVALA_BINARY_DIR "/tools/pakbuild/pakbuild";
+
+// Two builds into one output at the same moment, round after round: each leaves a
+// whole package, one or the other, never a mixture of both.
+TEST(Pakbuild, TwoBuildsAtOnceEachLeaveAWholePackage) {
+  TTempDir Dir;
+  for (unsigned i = 0; i < 6; ++i) {
+    WriteFile(Dir.Path() / "a" / ("part" + std::to_string(i) + ".bin"), Content(1500000 + i * 1000, i));
+    WriteFile(Dir.Path() / "b" / ("part" + std::to_string(i) + ".bin"), Content(1400000 + i * 3000, i + 50));
+  }
+  const std::string Out = Dir / "out/game.pak";
+  std::filesystem::create_directories(Dir.Path() / "out");
+  ASSERT_EQ(Pakbuild(Dir, {"build", Dir / "a", Dir / "a.pak"}).Status, 0);
+  ASSERT_EQ(Pakbuild(Dir, {"build", Dir / "b", Dir / "b.pak"}).Status, 0);
+  const std::string A = ReadFile(Dir / "a.pak"), B = ReadFile(Dir / "b.pak");
+  for (int Round = 0; Round < 5; ++Round) {
+    const auto Runs = test::RunToolsAtOnce(
+        kPakbuild, {{"build", Dir / "a", Out}, {"build", Dir / "b", Out}}, Dir.Path().string());
+    for (const test::TToolRun& Run : Runs) EXPECT_EQ(Run.Status, 0) << "round " << Round << ": " << Run.Err;
+    const std::string Got = ReadFile(Out);
+    EXPECT_TRUE(Got == A || Got == B) << "round " << Round << ": a mixture of " << Got.size() << " bytes";
+    EXPECT_EQ(test::FolderNames(Dir / "out"), std::vector<std::string>{"game.pak"}) << "round " << Round;
+  }
+}
+
+// Links where the old fixed temporary name was, or anywhere in the folder, are left
+// alone: whatever they point at keeps its bytes.
+TEST(Pakbuild, LinksBesideTheOutputAreNeverFollowed) {
+  TTempDir Dir;
+  WriteFile(Dir.Path() / "art" / "ship.png", Content(5000, 1));
+  WriteFile(Dir.Path() / "victim.txt", "keep me");
+  std::filesystem::create_directories(Dir.Path() / "out");
+  for (const char* Name : {"out.pak.tmp", "ship.bin.tmp", ".out.pak.tmp", "dangling.tmp"}) {
+    std::filesystem::create_symlink(std::string(Name) == "dangling.tmp" ? Dir / "nowhere" : Dir / "victim.txt",
+                                    Dir.Path() / "out" / Name);
+  }
+  const auto Before = test::FolderNames(Dir / "out");
+  test::TToolRun Run = Pakbuild(Dir, {"build", Dir / "art", Dir / "out/out.pak"});
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  Run = Pakbuild(Dir, {"extract", Dir / "out/out.pak", "ship", Dir / "out/ship.bin"});
+  ASSERT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_TRUE(ReadFile(Dir / "victim.txt") == "keep me") << "written through a link";
+  EXPECT_FALSE(std::filesystem::exists(Dir / "nowhere"));
+  EXPECT_EQ(ReadFile(Dir / "out/ship.bin"), Content(5000, 1));
+  auto After = Before;
+  After.insert(After.end(), {"out.pak", "ship.bin"});
+  std::sort(After.begin(), After.end());
+  EXPECT_EQ(test::FolderNames(Dir / "out"), After);
+  EXPECT_TRUE(std::filesystem::is_symlink(Dir.Path() / "out" / "out.pak.tmp"));
+}
+
+// An output that is one of the inputs, by any name, is refused and the input keeps
+// its bytes.
+TEST(Pakbuild, AnOutputThatIsAnInputIsRefused) {
+  TTempDir Dir;
+  const auto Art = Dir.Path() / "art";
+  WriteFile(Art / "pics" / "ship.png", Content(3000, 2));
+  WriteFile(Art / "boom.wav", Content(2000, 3));
+  WriteFile(Dir.Path() / "order.txt", "boom\n");
+  ASSERT_EQ(Pakbuild(Dir, {"build", Art.string(), Dir / "game.pak"}).Status, 0);
+  const std::string Package = ReadFile(Dir / "game.pak");
+  std::filesystem::create_symlink(Art / "pics" / "ship.png", Dir.Path() / "ship-link.png");
+  std::filesystem::create_hard_link(Art / "boom.wav", Dir.Path() / "boom-hard.wav");
+  std::filesystem::create_symlink(Dir.Path() / "game.pak", Dir.Path() / "game-link.pak");
+  const struct {
+    std::vector<std::string> Args;
+    std::string Input;  // the file that must keep its bytes
+  } Cases[] = {
+      {{"build", Art.string(), (Art / "pics" / "ship.png").string()}, (Art / "pics" / "ship.png").string()},
+      {{"build", Art.string(), Dir / "ship-link.png"}, (Art / "pics" / "ship.png").string()},
+      {{"build", Art.string(), Dir / "boom-hard.wav"}, (Art / "boom.wav").string()},
+      {{"build", Art.string(), (Art / "pics" / ".." / "boom.wav").string()}, (Art / "boom.wav").string()},
+      {{"build", "--order", Dir / "order.txt", Art.string(), Dir / "order.txt"}, Dir / "order.txt"},
+      {{"extract", Dir / "game.pak", "boom", Dir / "game.pak"}, Dir / "game.pak"},
+      {{"extract", Dir / "game.pak", "boom", Dir / "game-link.pak"}, Dir / "game.pak"},
+  };
+  for (const auto& C : Cases) {
+    const std::string Bytes = ReadFile(C.Input);
+    const test::TToolRun Run = Pakbuild(Dir, C.Args);
+    std::string Label;
+    for (const std::string& Arg : C.Args) Label += Arg + " ";
+    EXPECT_EQ(Run.Status, 1) << Label;
+    EXPECT_THAT(Run.Err, HasSubstr("is the input")) << Label;
+    EXPECT_TRUE(ReadFile(C.Input) == Bytes) << Label << ": the input changed";
+  }
+  EXPECT_TRUE(ReadFile(Dir / "game.pak") == Package);
+  EXPECT_TRUE(std::filesystem::is_symlink(Dir.Path() / "ship-link.png"));
+}
+
+// A write that fails part-way, or a rename that cannot happen, is a message and
+// status 1; the old output stays and no temporary is left in its folder.
+TEST(Pakbuild, AFailedWriteLeavesTheOldOutputAndNoTemporary) {
+  TTempDir Dir;
+  WriteFile(Dir.Path() / "big" / "data.bin", Content(400000, 4));
+  WriteFile(Dir.Path() / "out" / "game.pak", "the old package");
+  std::filesystem::create_directories(Dir.Path() / "out" / "folder.pak");
+  const auto Before = test::FolderNames(Dir / "out");
+  const struct {
+    const char* What;
+    test::TToolRun Run;
+  } Cases[] = {
+      {"file-size limit", test::RunToolWithFileLimit(kPakbuild, {"build", Dir / "big", Dir / "out/game.pak"},
+                                                     Dir.Path().string(), 100)},
+      {"extract under a file-size limit",
+       [&] {
+         EXPECT_EQ(Pakbuild(Dir, {"build", Dir / "big", Dir / "big.pak"}).Status, 0);
+         return test::RunToolWithFileLimit(kPakbuild, {"extract", Dir / "big.pak", "data", Dir / "out/game.pak"},
+                                           Dir.Path().string(), 100);
+       }()},
+      {"output is a folder", Pakbuild(Dir, {"build", Dir / "big", Dir / "out/folder.pak"})},
+      {"output folder missing", Pakbuild(Dir, {"build", Dir / "big", Dir / "out/none/game.pak"})},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(C.Run.Status, 1) << C.What;
+    EXPECT_THAT(C.Run.Err, HasSubstr("cannot write")) << C.What;
+    EXPECT_THAT(C.Run.Err, ::testing::StartsWith("pakbuild: ")) << C.What;
+  }
+  EXPECT_TRUE(ReadFile(Dir / "out/game.pak") == "the old package");
+  EXPECT_EQ(test::FolderNames(Dir / "out"), Before);
+  if (geteuid() != 0) {  // permissions do not stop root
+    std::filesystem::permissions(Dir.Path() / "out", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    const test::TToolRun Run = Pakbuild(Dir, {"build", Dir / "big", Dir / "out/game.pak"});
+    std::filesystem::permissions(Dir.Path() / "out", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(Run.Status, 1);
+    EXPECT_THAT(Run.Err, HasSubstr("cannot write"));
+    EXPECT_EQ(test::FolderNames(Dir / "out"), Before);
+  }
 }
 
 TEST(Pakbuild, HelpExplainsEveryCommand) {

@@ -4,7 +4,9 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -38,6 +40,54 @@ inline TToolRun RunTool(const std::string& Program, const std::vector<std::strin
     return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
   };
   return TToolRun{WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1, Read(OutFile), Read(ErrFile)};
+}
+
+// Program with each of ArgSets started at the same moment, as separate processes;
+// the results in the order of ArgSets.
+inline std::vector<TToolRun> RunToolsAtOnce(const std::string& Program,
+                                            const std::vector<std::vector<std::string>>& ArgSets,
+                                            const std::string& ScratchDir) {
+  std::string Script;
+  for (size_t i = 0; i < ArgSets.size(); ++i) {
+    const std::string Base = ScratchDir + "/tool-" + std::to_string(i);
+    Script += "{ " + ShellQuote(Program);
+    for (const std::string& Arg : ArgSets[i]) Script += " " + ShellQuote(Arg);
+    Script += " >" + ShellQuote(Base + ".out") + " 2>" + ShellQuote(Base + ".err") + "; echo $? >" +
+              ShellQuote(Base + ".status") + "; } &\n";
+  }
+  Script += "wait\n";
+  std::system(("sh -c " + ShellQuote(Script)).c_str());
+  const auto Read = [](const std::string& Name) {
+    std::ifstream In(Name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  };
+  std::vector<TToolRun> Runs;
+  for (size_t i = 0; i < ArgSets.size(); ++i) {
+    const std::string Base = ScratchDir + "/tool-" + std::to_string(i);
+    const std::string Status = Read(Base + ".status");
+    const int Code = Status.empty() ? -1 : std::atoi(Status.c_str());
+    Runs.push_back({Code > 128 ? -1 : Code, Read(Base + ".out"), Read(Base + ".err")});
+  }
+  return Runs;
+}
+
+// Program run under a file-size limit of Blocks blocks of 512 bytes (ulimit -f).
+inline TToolRun RunToolWithFileLimit(const std::string& Program, const std::vector<std::string>& Args,
+                                     const std::string& ScratchDir, int Blocks) {
+  std::vector<std::string> ShellArgs = {"-c", "ulimit -f " + std::to_string(Blocks) + " && exec \"$0\" \"$@\"",
+                                        Program};
+  ShellArgs.insert(ShellArgs.end(), Args.begin(), Args.end());
+  return RunTool("/bin/sh", ShellArgs, ScratchDir);
+}
+
+// The names in Folder, sorted: what a tool left behind there.
+inline std::vector<std::string> FolderNames(const std::string& Folder) {
+  std::vector<std::string> Names;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder)) {
+    Names.push_back(Entry.path().filename().string());
+  }
+  std::sort(Names.begin(), Names.end());
+  return Names;
 }
 
 }  // namespace korvala::test

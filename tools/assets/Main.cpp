@@ -21,6 +21,7 @@
 #include "render/XSFontEngine.h"
 #include "resources/XSPackage.h"
 #include "tools/assets/Art.h"
+#include "tools/common/OutputFile.h"
 
 namespace fs = std::filesystem;
 using namespace assets;
@@ -99,11 +100,7 @@ std::string ReadFile(const std::string& Name) {
   return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
 }
 
-void WriteFile(const fs::path& Name, const std::string& Data) {
-  std::ofstream Out(Name, std::ios::binary | std::ios::trunc);
-  Out.write(Data.data(), static_cast<std::streamsize>(Data.size()));
-  if (!Out) throw std::runtime_error("cannot write " + Name.string());
-}
+void WriteFile(const fs::path& Name, const std::string& Data) { korvala::tools::WriteOutputFile(Name, Data); }
 
 // Every picture as PNG, painted on all cores; the result is in list order.
 std::vector<std::string> PaintAll() {
@@ -182,9 +179,7 @@ void WritePackage(const std::string& OutFile, const std::vector<TEntry>& Entries
     throw std::runtime_error("the package would be too large");
   }
   // Written beside the target and renamed over it, so a failed run leaves no half file.
-  const fs::path Temporary = OutFile + ".tmp";
-  WriteFile(Temporary, Bytes);
-  fs::rename(Temporary, OutFile);
+  WriteFile(OutFile, Bytes);
 }
 
 int Run(int argc, char** argv) {
@@ -204,6 +199,7 @@ int Run(int argc, char** argv) {
     }
   }
   if (OutFile.empty()) throw std::invalid_argument("no output package given");
+  if (!FontFile.empty()) korvala::tools::RefuseInputAsOutput(OutFile, {FontFile});
 
   // The font is read first, so a bad path fails before the painting.
   const std::string Font = FontFile.empty() ? std::string() : ReadFile(FontFile);

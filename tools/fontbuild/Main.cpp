@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Win1257.h"
 #include "render/FontFile.h"
+#include "tools/common/OutputFile.h"
 
 namespace fs = std::filesystem;
 using namespace korvala;
@@ -28,7 +28,7 @@ constexpr const char* kUsage =
     "Usage: fontbuild FONT.ttf PIXELS OUT\n"
     "  Rasterises FONT.ttf at PIXELS pixels per em (6 to 200) and writes the bitmap font\n"
     "  file OUT: every printable Windows-1257 character the font has, at its byte value.\n"
-    "  OUT is replaced only when the whole file has been written.\n";
+    "  OUT is replaced only when the whole file has been written; it may not be FONT.ttf.\n";
 
 constexpr int32_t kSheetWidth = 512;  // wide enough for the largest size's widest glyph
 constexpr uint32_t kBackground = 0xFF000000;  // also the colour key
@@ -190,27 +190,6 @@ std::string BuildFont(const std::string& FontFile, int Pixels) {
   return EncodeFontFile(Font, Table);
 }
 
-void WriteAtomically(const std::string& Path, const std::string& Bytes) {
-  const std::string Temporary = Path + ".tmp";
-  {
-    std::ofstream Out(Temporary, std::ios::binary | std::ios::trunc);
-    Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-    Out.close();
-    if (!Out) {
-      std::error_code Ignored;
-      fs::remove(Temporary, Ignored);
-      throw EFail("cannot write " + Path);
-    }
-  }
-  std::error_code Error;
-  fs::rename(Temporary, Path, Error);
-  if (Error) {
-    std::error_code Ignored;
-    fs::remove(Temporary, Ignored);
-    throw EFail("cannot write " + Path + ": " + Error.message());
-  }
-}
-
 }  // namespace
 
 int main(int Argc, char** Argv) {
@@ -225,7 +204,8 @@ int main(int Argc, char** Argv) {
   }
   try {
     const int Pixels = ParsePixels(Args[1]);
-    WriteAtomically(Args[2], BuildFont(Args[0], Pixels));
+    korvala::tools::RefuseInputAsOutput(Args[2], {Args[0]});
+    korvala::tools::WriteOutputFile(Args[2], BuildFont(Args[0], Pixels));
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "fontbuild: %s\n", Error.what());
     return 1;

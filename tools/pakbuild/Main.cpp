@@ -13,6 +13,7 @@
 
 #include "platform/Win1257.h"
 #include "resources/XSPackage.h"
+#include "tools/common/OutputFile.h"
 
 namespace fs = std::filesystem;
 using namespace korvala;
@@ -34,17 +35,20 @@ constexpr const char* kUsage =
     "      first, in that order, then the rest in the sorted order. A listed path with\n"
     "      no file, or listed twice, is an error.\n"
     "      A package must be smaller than 2 GiB. OUT.pak is replaced only when the\n"
-    "      whole package has been written.\n"
+    "      whole package has been written; it may not be one of the files it is made\n"
+    "      from.\n"
     "  pakbuild list PAK\n"
     "      One line per entry in file order: the path as the lookup takes it (the folder\n"
     "      without \"Root\\\", then the name, e.g. pics\\ship), a tab, the size in bytes,\n"
     "      a tab, the offset of its data in the file.\n"
     "  pakbuild extract PAK PATH OUTFILE\n"
     "      Writes the bytes of the entry that the lookup finds for PATH (e.g. 'pics\\ship')\n"
-    "      to OUTFILE.\n"
+    "      to OUTFILE (which may not be PAK itself).\n"
     "  pakbuild --help\n"
     "      Shows this text.\n"
     "Names are UTF-8 on the command line and in files, Windows-1257 inside the package.\n"
+    "Outputs are written to a new temporary file beside them and renamed over them at\n"
+    "the end: a failed or interrupted run leaves the old file as it was.\n"
     "Any error is reported on stderr and ends pakbuild with exit status 1.\n";
 
 class EUsage : public std::runtime_error {
@@ -138,7 +142,7 @@ std::vector<TSource> ApplyOrder(std::vector<TSource> Sources, const std::string&
   return Ordered;
 }
 
-void CopyFileInto(const TSource& Source, std::ofstream& Out) {
+void CopyFileInto(const TSource& Source, tools::TOutputFile& Out) {
   std::ifstream In(Source.File, std::ios::binary);
   if (!In) throw std::runtime_error("cannot read " + Source.File.string());
   std::vector<char> Buffer(1 << 20);
@@ -148,32 +152,11 @@ void CopyFileInto(const TSource& Source, std::ofstream& Out) {
     const auto Got = static_cast<uint64_t>(In.gcount());
     Copied += Got;
     if (Copied > Source.Size) break;
-    Out.write(Buffer.data(), static_cast<std::streamsize>(Got));
+    Out.Write(Buffer.data(), static_cast<size_t>(Got));
   }
   if (In.bad()) throw std::runtime_error("cannot read " + Source.File.string());
   if (Copied != Source.Size)
     throw std::runtime_error(Source.File.string() + " changed while the package was built");
-}
-
-// Writes Path through a temporary file beside it, renamed over Path at the end.
-template <class TWriteBody>
-void WriteReplacing(const fs::path& Path, TWriteBody WriteBody) {
-  fs::path Temporary = Path;
-  Temporary += ".tmp";
-  try {
-    std::ofstream Out(Temporary, std::ios::binary | std::ios::trunc);
-    if (!Out) throw std::runtime_error("cannot write " + Temporary.string());
-    WriteBody(Out);
-    Out.flush();
-    if (!Out) throw std::runtime_error("cannot write " + Temporary.string());
-    Out.close();
-    if (!Out) throw std::runtime_error("cannot write " + Temporary.string());
-    fs::rename(Temporary, Path);
-  } catch (...) {
-    std::error_code Ignored;
-    fs::remove(Temporary, Ignored);
-    throw;
-  }
 }
 
 int Build(const std::string& Dir, const std::string& OutFile, const std::string& OrderFile) {
@@ -212,10 +195,14 @@ int Build(const std::string& Dir, const std::string& OutFile, const std::string&
                              " bytes; a package must be smaller than 2 GiB (2147483648 bytes)");
   }
 
-  WriteReplacing(OutFile, [&](std::ofstream& Out) {
-    Out.write(Directory.data(), static_cast<std::streamsize>(Directory.size()));
-    for (const TSource& Source : Sources) CopyFileInto(Source, Out);
-  });
+  std::vector<fs::path> Inputs;
+  for (const TSource& Source : Sources) Inputs.push_back(Source.File);
+  if (!OrderFile.empty()) Inputs.push_back(OrderFile);
+  tools::RefuseInputAsOutput(OutFile, Inputs);
+  tools::TOutputFile Out(OutFile);
+  Out.Write(Directory);
+  for (const TSource& Source : Sources) CopyFileInto(Source, Out);
+  Out.Commit();
   return 0;
 }
 
@@ -259,9 +246,9 @@ int Extract(const std::string& PakFile, const std::string& Path, const std::stri
   const int Index = Package.FindEntry(Utf8ToWin1257(Path));
   if (Index < 0) throw std::runtime_error("no entry " + Path + " in " + PakFile);
   const auto Stream = Package.GetEntryStream(Index);
-  WriteReplacing(OutFile, [&](std::ofstream& Out) {
-    Out.write(reinterpret_cast<const char*>(Stream->Memory()), static_cast<std::streamsize>(Stream->Size()));
-  });
+  tools::RefuseInputAsOutput(OutFile, {PakFile});
+  tools::WriteOutputFile(
+      OutFile, std::string_view(reinterpret_cast<const char*>(Stream->Memory()), static_cast<size_t>(Stream->Size())));
   return 0;
 }
 
