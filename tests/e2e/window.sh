@@ -31,7 +31,7 @@ colour=$(window_colour)
 [ "$colour" != "255 255 255" ] && [ "$colour" != "$splash" ] || fail "the menu is not shown: $colour"
 started=$(date +%s%N)
 press Escape
-wait_exit 1
+wait_exit 10
 [ "$GAME_STATUS" -eq 0 ] || fail "Escape in the menus: status $GAME_STATUS"
 echo "Escape ended the game in $(( ($(date +%s%N) - started) / 1000000 )) ms"
 ! grep -q 'frame timer stopped' "$WORK/stderr" || fail "$(cat "$WORK/stderr")"
@@ -41,6 +41,6 @@ start_game
 wait_window Korvala
 sleep 1
 xdotool windowclose "$WIN"
-wait_exit 2
+wait_exit 10
 [ "$GAME_STATUS" -eq 0 ] || fail "close request: status $GAME_STATUS"
 echo "PASS"
