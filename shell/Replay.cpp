@@ -663,7 +663,7 @@ void TReplayTape::Close(const TForm1& Form) {
   FWriter.reset();  // writes what is queued
 }
 
-void TReplayTape::Play(TForm1& Form, const TTapeItem& Item) {
+void TReplayTape::Run(TForm1& Form, const TTapeItem& Item) {
   FPlayer = std::this_thread::get_id();
   FPlaying = &Item;
   FRun = 0;
@@ -685,6 +685,9 @@ void TReplayTape::Play(TForm1& Form, const TTapeItem& Item) {
     FReadingsOff = true;
   }
   if (FReadingsOff) ++FResult.ReadingsOff;
+}
+
+void TReplayTape::Check(const TForm1& Form, const TTapeItem& Item) {
   if (Item.Kind != tkFrame) return;
   TFrameDigest D;
   Digest(Form, FDrawDigest, FSound.Value(), D);

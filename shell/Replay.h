@@ -199,8 +199,13 @@ class TReplayTape {
   void Close(const TForm1& Form);
 
   // --- Playback, on the player's thread ---
-  // Makes the form run Item, with its recorded readings.
-  void Play(TForm1& Form, const TTapeItem& Item);
+  // Makes the form run Item with its recorded readings, then checks a frame's digests.
+  void Play(TForm1& Form, const TTapeItem& Item) {
+    Run(Form, Item);
+    Check(Form, Item);
+  }
+  void Run(TForm1& Form, const TTapeItem& Item);
+  void Check(const TForm1& Form, const TTapeItem& Item);
   const TPlaybackResult& Result() const { return FResult; }
   // Digests of the form's current frame parts (used by both sides).
   static void Digest(const TForm1& Form, uint64_t Draw, uint64_t Sound, TFrameDigest& Out);
