@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "shell/Form1.h"
 
@@ -36,9 +37,10 @@ class TStateWriter {
     Put(V.size(), 4);
     FOut.insert(FOut.end(), V.begin(), V.end());
   }
-  // A list: its length, then each element's fields.
-  template <typename T, typename TFields>
-  void List(std::vector<T>& V, TFields&& Fields) {
+  // A list: its length, then each element's fields. Live tells the digest which
+  // entries the game still works on; the stream holds them all.
+  template <typename T, typename TFields, typename TLive = bool>
+  void List(std::vector<T>& V, TFields&& Fields, TLive = {}) {
     Put(V.size(), 4);
     for (T& E : V) Fields(E);
   }
@@ -102,8 +104,8 @@ class TStateReader {
     V.assign(reinterpret_cast<const char*>(FAt), Length);
     FAt += Length;
   }
-  template <typename T, typename TFields>
-  void List(std::vector<T>& V, TFields&& Fields) {
+  template <typename T, typename TFields, typename TLive = bool>
+  void List(std::vector<T>& V, TFields&& Fields, TLive = {}) {
     const uint32_t N = Count();  // every element takes at least one byte
     V.assign(N, T{});
     for (T& E : V) Fields(E);
@@ -149,10 +151,14 @@ class TStateReader {
   const uint8_t* FEnd;
 };
 
-// Digests each group without a stream: one word per field.
+// Digests each group without a stream: one word per field. A list's finished entries
+// (those its Live test refuses) never change again during a mission, so the entries
+// before the first live one are passed over from frame to frame by a cursor, and the
+// digest holds the list's length, the cursor and every live entry with its index. The
+// lists only grow during a mission, so this keeps a frame's digest to the entries in play.
 class TStateHasher {
  public:
-  explicit TStateHasher(TGroupDigests& Out) : FOut(Out) {}
+  TStateHasher(TGroupDigests& Out, TDigestCursors* Cursors) : FOut(Out), FCursors(Cursors) {}
 
   template <typename TFields>
   void Group(int Id, TFields&& Fields) {
@@ -168,10 +174,23 @@ class TStateHasher {
     FDigest.Word(V.size());
     FDigest.Bytes(reinterpret_cast<const uint8_t*>(V.data()), V.size());
   }
-  template <typename T, typename TFields>
-  void List(std::vector<T>& V, TFields&& Fields) {
+  template <typename T, typename TFields, typename TLive = bool>
+  void List(std::vector<T>& V, TFields&& Fields, TLive Live = {}) {
     FDigest.Word(V.size());
-    for (T& E : V) Fields(E);
+    if constexpr (std::is_same_v<TLive, bool>) {
+      for (T& E : V) Fields(E);
+    } else {
+      size_t Local = 0;
+      size_t& Cursor = FCursors ? FCursors->Finished[FList++ % FCursors->Finished.size()] : Local;
+      if (Cursor > V.size()) Cursor = 0;  // the list was emptied by a new mission
+      while (Cursor < V.size() && !Live(V[Cursor])) ++Cursor;
+      FDigest.Word(Cursor);
+      for (size_t i = Cursor; i < V.size(); ++i) {
+        if (!Live(V[i])) continue;
+        FDigest.Word(i);
+        Fields(V[i]);
+      }
+    }
   }
   template <typename T, size_t N, typename TFields>
   void Array(std::array<T, N>& V, TFields&& Fields) {
@@ -186,6 +205,8 @@ class TStateHasher {
 
  private:
   TGroupDigests& FOut;
+  TDigestCursors* FCursors;
+  size_t FList = 0;
   TDigest FDigest;
 };
 
@@ -297,7 +318,7 @@ void VisitState(TForm1& F, TIO& IO) {
       IO.I32(S.Y);
       IO.I32(S.Gun);
       IO.Bool(S.Trail);
-    });
+    }, [](const TShot& S) { return S.Y > -200; });
   });
   IO.Group(sgEnemies, [&] {
     IO.List(F.FEnemies, [&](TEnemy& E) {
@@ -321,7 +342,7 @@ void VisitState(TForm1& F, TIO& IO) {
       IO.Bool(E.CanFire);
       IO.I32(E.ShotSpeed);
       IO.I32(E.ShotDamage);
-    });
+    }, [](const TEnemy& E) { return !E.Gone; });
   });
   IO.Group(sgEnemyShots, [&] {
     IO.List(F.FEnemyShots, [&](TEnemyShot& S) {
@@ -331,7 +352,7 @@ void VisitState(TForm1& F, TIO& IO) {
       IO.I32(S.Damage);
       IO.I32(S.Frame);
       IO.Bool(S.Gone);
-    });
+    }, [](const TEnemyShot& S) { return !S.Gone; });
   });
   IO.Group(sgBonuses, [&] {
     IO.List(F.FBonuses, [&](TBonus& B) {
@@ -340,7 +361,7 @@ void VisitState(TForm1& F, TIO& IO) {
       IO.I32(B.Speed);
       IO.I32(B.Kind);
       IO.Bool(B.Taken);
-    });
+    }, [](const TBonus& B) { return !B.Taken; });
   });
   IO.Group(sgEffects, [&] {
     IO.List(F.FExplosions, [&](TExplosion& E) {
@@ -356,7 +377,7 @@ void VisitState(TForm1& F, TIO& IO) {
       IO.U32(P.LastTick);
       IO.I32(P.Angle);
       IO.Bool(P.Dead);
-    });
+    }, [](const TSmokePuff& P) { return !P.Dead; });
     IO.List(F.FDebris, [&](TDebris& D) {
       IO.I32(D.X);
       IO.I32(D.Y);
@@ -367,7 +388,7 @@ void VisitState(TForm1& F, TIO& IO) {
       IO.I32(D.Heading);
       IO.U32(D.StartTick);
       IO.Bool(D.Dead);
-    });
+    }, [](const TDebris& D) { return !D.Dead; });
   });
   IO.Group(sgCounters, [&] {
     IO.I32(F.FPoints);
@@ -447,8 +468,8 @@ void ReadGameState(TForm1& Form, const uint8_t* Data, size_t Size) {
   if (!Reader.AtEnd()) throw TReplayError("Bad game state: bytes follow its last group.");
 }
 
-void DigestGameState(const TForm1& Form, TGroupDigests& Out) {
-  TStateHasher Hasher(Out);
+void DigestGameState(const TForm1& Form, TGroupDigests& Out, TDigestCursors* Cursors) {
+  TStateHasher Hasher(Out, Cursors);
   VisitState(const_cast<TForm1&>(Form), Hasher);
 }
 

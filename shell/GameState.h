@@ -95,8 +95,14 @@ void ReadGameState(TForm1& Form, const uint8_t* Data, size_t Size);
 struct TSettings;
 TSettings SettingsOfState(const uint8_t* Data, size_t Size);
 
-// The digest of each group of Form's state, without building the stream.
+// The digest of each group of Form's state, without building the stream. With Cursors
+// (kept from frame to frame of one mission, zero at its launch) the finished entries at
+// the front of each list are passed over; the end digest of a replay is taken over the
+// whole stream instead, so it still sees every entry.
+struct TDigestCursors {
+  std::array<size_t, 6> Finished{};  // per list with a Live test, in stream order
+};
 using TGroupDigests = std::array<uint64_t, sgStateGroups>;
-void DigestGameState(const TForm1& Form, TGroupDigests& Out);
+void DigestGameState(const TForm1& Form, TGroupDigests& Out, TDigestCursors* Cursors = nullptr);
 
 }  // namespace korvala

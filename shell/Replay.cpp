@@ -434,6 +434,7 @@ void TReplayTape::RecordTo(std::function<void(TReplayFile&&)> Sink) {
 
 void TReplayTape::StartPlayback(std::vector<TFrameDigest> Expected) {
   FExpected = std::move(Expected);
+  FCursors = {};
   FMode = tmPlay;
 }
 
@@ -541,7 +542,7 @@ void TReplayTape::SoundPlayed(const std::string& Name) {
 
 void TReplayTape::Digest(const TForm1& Form, uint64_t Draw, uint64_t Sound, TFrameDigest& Out) {
   TGroupDigests Groups;
-  DigestGameState(Form, Groups);
+  DigestGameState(Form, Groups, &FCursors);
   for (int g = 0; g < sgStateGroups; ++g) Out[static_cast<size_t>(g)] = Fold(Groups[static_cast<size_t>(g)]);
   Out[kDigestDraw] = Fold(Draw);
   Out[kDigestSound] = Fold(Sound);
@@ -640,6 +641,7 @@ void TReplayTape::BeginRecording(const TForm1& Form) {
   FLastTick = 0;
   FLastInput = 0;
   FLastDigest = {};
+  FCursors = {};
   FSound = TDigest{};
   FDrawDigest = 0;
   FRecording = true;

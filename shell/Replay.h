@@ -208,7 +208,7 @@ class TReplayTape {
   void Check(const TForm1& Form, const TTapeItem& Item);
   const TPlaybackResult& Result() const { return FResult; }
   // Digests of the form's current frame parts (used by both sides).
-  static void Digest(const TForm1& Form, uint64_t Draw, uint64_t Sound, TFrameDigest& Out);
+  void Digest(const TForm1& Form, uint64_t Draw, uint64_t Sound, TFrameDigest& Out);
 
   // The clock and the window, reading through the tape.
   uint32_t TickCount();
@@ -233,6 +233,8 @@ class TReplayTape {
   TTapeItem FItem;
   uint64_t FDrawDigest = 0;
   TDigest FSound;
+
+  TDigestCursors FCursors;  // the lists' finished entries, over the mission's frames
 
   // Recording.
   bool FRecording = false;
