@@ -99,10 +99,10 @@ int Report(const TPlayback& P, const TForm1& Form, const TPlaybackResult& R) {
   std::printf(
       "{\"mission\":%d,\"outcome\":\"%s\",\"frames\":%u,\"points\":%d,\"hits\":%d,\"shots\":%d,"
       "\"digest\":\"%s\",\"recorded_digest\":\"%s\",\"match\":%s,\"first_mismatch_frame\":%" PRId64
-      ",\"mismatch_parts\":[%s]}\n",
+      ",\"mismatch_parts\":[%s],\"calls_reading_otherwise\":%u}\n",
       P.File.Mission, OutcomeName(P.File.Outcome), R.Frames, Form.FPoints, Form.FHits,
       static_cast<int>(Form.FShots.size()), Hex(End).c_str(), Hex(P.File.EndDigest).c_str(),
-      Match ? "true" : "false", R.FirstMismatch, Parts.c_str());
+      Match ? "true" : "false", R.FirstMismatch, Parts.c_str(), R.ReadingsOff);
   std::fflush(stdout);
   if (Match) return 0;
   if (R.FirstMismatch >= 0) {
