@@ -12,6 +12,7 @@
 #include "render/DXDirect3DSprites.h"
 #include "render/XSFontEngine.h"
 #include "shell/Form1.h"
+#include "shell/Replay.h"
 
 namespace korvala {
 
@@ -172,8 +173,12 @@ void TForm1::DrawMenuScreen() {
                 static_cast<float>(FMouseY - 10));
 }
 
-void TForm1::FormMouseMove(TShiftState /*Shift*/, int32_t X, int32_t Y) {
+void TForm1::FormMouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   std::lock_guard Lock(FLock);
+  TTapeItem Event;
+  Event.Kind = tkMouseMove; Event.Shift = Shift; Event.X = X; Event.Y = Y;
+  TTapeCall Call(*this, Event);
+  if (!Call.Runs()) return;
   FMouseX = X;
   FMouseY = Y;
   FHoverItem = 0;
@@ -193,9 +198,12 @@ void TForm1::FormMouseMove(TShiftState /*Shift*/, int32_t X, int32_t Y) {
   }
 }
 
-void TForm1::FormMouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, int32_t /*X*/,
-                         int32_t Y) {
+void TForm1::FormMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
   std::lock_guard Lock(FLock);
+  TTapeItem Event;
+  Event.Kind = tkMouseUp; Event.Shift = Shift; Event.Button = Button; Event.X = X; Event.Y = Y;
+  TTapeCall Call(*this, Event);
+  if (!Call.Runs()) return;
   if (FMode == 0) {
     FMode = 1;
     FScreen = ScreenMain;
@@ -240,9 +248,13 @@ void TForm1::FormMouseUp(TMouseButton /*Button*/, TShiftState /*Shift*/, int32_t
   if (FScreen == ScreenStatistics && FHoverItem == ItemStatsBack) FScreen = ScreenMails;
 }
 
-void TForm1::FormKeyDown(uint16_t Key, TShiftState /*Shift*/) {
+void TForm1::FormKeyDown(uint16_t Key, TShiftState Shift) {
   if (Key != VK_ESCAPE) return;
   std::lock_guard Lock(FLock);
+  TTapeItem Event;
+  Event.Kind = tkKeyDown; Event.Key = Key; Event.Shift = Shift;
+  TTapeCall Call(*this, Event);
+  if (!Call.Runs()) return;
   if (FMode == 2) {
     FPaused = true;
     FMode = 1;
@@ -262,6 +274,10 @@ void TForm1::FormKeyPress(char Key) {
   static const std::string Barrage = W1257("Iznīcības spēks!");
   const char Upper = (Key >= 'a' && Key <= 'z') ? static_cast<char>(Key - 'a' + 'A') : Key;
   std::lock_guard Lock(FLock);
+  TTapeItem Event;
+  Event.Kind = tkKeyPress; Event.Char = Key;
+  TTapeCall Call(*this, Event);
+  if (!Call.Runs()) return;
   if (Upper >= '1' && Upper <= '5') FCurrentGun = Upper - '1';
   const uint32_t Now = FClock.TickCount();
   if (Now - FGunCycleTick > 100) {
@@ -272,7 +288,7 @@ void TForm1::FormKeyPress(char Key) {
   if (Upper == 'E' && FSpecialCount > 0) {
     for (int32_t i = -2; i <= 40; ++i) FShots.push_back(TShot{20 * i, 600, 4, false});
     StartShake(20, 3000);
-    FWaveList.Play("gun5");
+    PlaySound("gun5");
     ShowInfoText(Barrage);
     --FSpecialCount;
   }
@@ -302,6 +318,7 @@ void TForm1::StartMission() {
   for (size_t g = 0; g < FGuns.size(); ++g) FGuns[g].Ammo = kMissionAmmo[g];
   FMission = FChosenMission;
   FStep = 0;
+  FTape->MissionLaunched();
 }
 
 }  // namespace korvala

@@ -113,7 +113,7 @@ void TForm1::RunEnemies() {
       E.Y = 700;
       E.Gone = true;
       StartShake(FScrollSpeed * 5, 1000);
-      FWaveList.Play(SoundExplode);
+      PlaySound(SoundExplode);
     }
 
     // LastShotTick starts at 0, so a firing kind shoots in the frame it arrives.
@@ -121,7 +121,7 @@ void TForm1::RunEnemies() {
     if (E.CanFire && E.Arrived && Now - E.LastShotTick > static_cast<uint32_t>(E.FireInterval)) {
       SpawnEnemyShot(Trunc(E.X), Trunc(E.Y) + 30, E.ShotSpeed, E.ShotDamage, E.Gun);
       E.LastShotTick = Now;
-      if (E.Gun >= 0 && E.Gun < 5) FWaveList.Play(GunSound(E.Gun));
+      if (E.Gun >= 0 && E.Gun < 5) PlaySound(GunSound(E.Gun));
     }
 
     FSprites->DrawSprite(SlotEnemy, {128 * E.Kind, 0, 128 * E.Kind + 128, 100},

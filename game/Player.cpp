@@ -62,7 +62,7 @@ void TForm1::FirePlayerGun() {
   const uint32_t Now = FClock.TickCount();
   if (!FInput.State(isButton1) || Gun.Ammo <= 0) return;
   if (Now - FLastFireTick <= static_cast<uint32_t>(Gun.FireInterval)) return;
-  FWaveList.Play(GunSound(g));
+  PlaySound(GunSound(g));
   if (Gun.Twin) {
     FShots.push_back(TShot{FPlayerX + 59 + Gun.PairOffset, FPlayerY + 30, g, Gun.Trail});
     FShots.push_back(TShot{FPlayerX + 59 - Gun.PairOffset, FPlayerY + 30, g, Gun.Trail});
@@ -108,7 +108,7 @@ void TForm1::CheckPlayerDestroyed() {
     FDeathTick = FClock.TickCount();
     FPlayerDead = true;
     StartShake(20, 5000);
-    FWaveList.Play(ExplodeSound());
+    PlaySound(ExplodeSound());
   }
   if (FPlayerDead && FClock.TickCount() - FDeathTick > kDeathDelay) {
     FMode = 1;

@@ -72,7 +72,7 @@ void TForm1::RunPlayerShots() {
       if (e.HitPoints <= 0) {
         SpawnExplosion(e.X, e.Y);
         if (FRandom.Random(15) == 0) SpawnBonus(e.X, e.Y, e.Speed);
-        FWaveList.Play(ExplodeSound());
+        PlaySound(ExplodeSound());
         const int32_t Pieces = 8 + FRandom.Random(10);
         for (int32_t i = 0; i < Pieces; ++i) {
           const int32_t Heading = FRandom.Random(360);

@@ -45,6 +45,7 @@ class TDXInput {
   void Update();  // reads the keys into the states
   bool State(TDXInputState S) const { return (FStates >> S) & 1u; }
   uint64_t States() const { return FStates; }
+  void SetStates(uint64_t States) { FStates = States; }  // a replay's recorded states
   const TKeySlots& Keys(TDXInputState S) const { return FKeys[S]; }
 
  private:

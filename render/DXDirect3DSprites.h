@@ -67,6 +67,8 @@ class TDXDirect3DSprites {
   // Starts a new list cleared to ClearColor; EndFrame hands it to the display, returns 0.
   void BeginFrame(TColor ClearColor);
   int32_t EndFrame();
+  // The list being recorded, between BeginFrame and EndFrame; nullptr outside a frame.
+  const TDrawList* Recording() const { return FList; }
   // A rectangle of slot Index. Scale (0, 0) is natural size; the centre is in the scaled
   // sprite's own pixels; Rotation is in radians, clockwise; Color is the tint 0x00RRGGBB
   // or -1 for white. An Index outside the list raises the list's index error.

@@ -1,5 +1,6 @@
 // Process entry: the application and its window, the form's start-up, the event loop
-// until the window closes, and the form's shutdown. No arguments are read.
+// until the window closes, and the form's shutdown. Every mission is recorded as a
+// replay; --replay plays one back (shell/ReplayMain.h).
 // With KORVALA_STARTUP_TRACE set, one line on stderr tells how long after the process
 // started the first frame was on the window (bench/startup.sh reads it).
 #include <time.h>
@@ -20,6 +21,8 @@
 #include "platform/Sound.h"
 #include "platform/Window.h"
 #include "shell/Form1.h"
+#include "shell/Replay.h"
+#include "shell/ReplayMain.h"
 
 namespace {
 
@@ -45,9 +48,10 @@ long MsSinceProcessStart() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit makes a write fail, not the game
   using namespace korvala;
+  if (const int Status = ReplayMain(argc, argv); Status >= 0) return Status;
   const bool Trace = std::getenv("KORVALA_STARTUP_TRACE") != nullptr;
   const long MainAt = Trace ? MsSinceProcessStart() : 0;
   try {
@@ -59,6 +63,7 @@ int main() {
     TRealClock Clock;
     TForm1 Form({Clock, Window, Input, WaveList, &Window.Synchronizer(), ProgramDirectory(),
                  CurrentDirectory()});
+    Form.RecordReplays(ReplayFolder(ProgramDirectory()));
     try {
       Form.FormCreate();
     } catch (const std::exception& Error) {

@@ -11,6 +11,7 @@
 #include "render/XSFontEngine.h"
 #include "resources/XSPackage.h"
 #include "shell/AssetManifest.h"
+#include "shell/Replay.h"
 #include "shell/XSTimer.h"
 
 namespace korvala {
@@ -44,8 +45,9 @@ std::vector<std::string> SplitLines(const std::string& Text) {
 
 TForm1::TForm1(const TFormServices& Services)
     : TComponent(nullptr),
-      FClock(Services.Clock),
-      FWindow(Services.Window),
+      FTape(std::make_unique<TReplayTape>(Services.Clock, Services.Window)),
+      FClock(FTape->Clock()),
+      FWindow(FTape->Window()),
       FInput(Services.Input),
       FWaveList(Services.WaveList),
       FSync(Services.Sync),
@@ -53,6 +55,27 @@ TForm1::TForm1(const TFormServices& Services)
       FCurrentDirectory(Services.CurrentDirectory) {}
 
 TForm1::~TForm1() { FormDestroy(); }
+
+void TForm1::RecordReplays(const std::string& Folder) {
+  FTape->RecordInto(Folder, JoinPath(FCurrentDirectory, "paka.pak"));
+}
+
+TForm1::TTapeCall::TTapeCall(TForm1& Form, const TTapeItem& Call)
+    : FForm(Form), FRuns(Form.FTape->BeginCall(Call)) {}
+
+TForm1::TTapeCall::~TTapeCall() {
+  if (FRuns) FForm.FTape->EndCall(FForm);
+}
+
+void TForm1::TTapeCall::Drop() {
+  FForm.FTape->DropCall();
+  FRuns = false;
+}
+
+void TForm1::PlaySound(const std::string& Name) {
+  FTape->SoundPlayed(Name);
+  FWaveList.Play(Name);
+}
 
 void TForm1::FormCreate() {
   BuildCatalogue();
@@ -138,7 +161,7 @@ void TForm1::ClosePackage() {
 }
 
 void TForm1::StartTimer() {
-  FTimer = std::make_unique<TXSTimer>(this, FClock, FSync);
+  FTimer = std::make_unique<TXSTimer>(this, FTape->RealClock(), FSync);
   FTimer->SetOnAsyncTimer([this](TObject* Sender) { DoFrame(Sender); });
   FTimer->SetInterval(1);
 }
@@ -153,6 +176,7 @@ void TForm1::FormDestroy() {
     FTimer->SetEnabled(false);
     FTimer.reset();  // joins the thread, so a running frame has finished
   }
+  FTape->Close(*this);  // a mission being recorded ends here; its file is written
   if (FSprites) {
     FSprites->ReleaseDevice();
     FSprites.reset();
@@ -166,9 +190,15 @@ void TForm1::FormDestroy() {
 void TForm1::DoFrame(TObject* /*Sender*/) {
   std::lock_guard Lock(FLock);
   if (FStopped || FDestroying) return;
-  if (FClock.TickCount() - FLastFrameTick <= kFrameGap) return;
+  TTapeCall Call(*this, TTapeItem{});
+  if (!Call.Runs()) return;
+  if (FClock.TickCount() - FLastFrameTick <= kFrameGap) {
+    Call.Drop();
+    return;
+  }
 
   FInput.Update();
+  FTape->InputRead(FInput);
   FSprites->BeginFrame(kWhite);
   if (FMode == 0) RunIntro();
   if (FMode == 1) DrawMenuScreen();
@@ -180,9 +210,13 @@ void TForm1::DoFrame(TObject* /*Sender*/) {
     }
     // A paused game skips its frame. The cleared frame is dropped rather than shown,
     // so the screen keeps the last picture until the menu draws at the next call.
-    if (FPaused) return;
+    if (FPaused) {
+      FTape->FrameDrawn(FSprites->Recording());
+      return;
+    }
     RunGameFrame();
   }
+  FTape->FrameDrawn(FSprites->Recording());
   FSprites->EndFrame();
   FLastFrameTick = FClock.TickCount();
 }

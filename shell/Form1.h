@@ -27,6 +27,8 @@ class TDXInput;
 class TDXWaveList;
 class TDXDirect3DSprites;
 class TIniFile;
+class TReplayTape;
+struct TTapeItem;
 class TSynchronizer;
 class TXSFontEngine;
 class TXSPackage;
@@ -103,6 +105,11 @@ class TForm1 : public TComponent, public IFormEvents {
   TXSFontEngine* FontEngine() const { return FFontEngine.get(); }
   TXSTimer* Timer() const { return FTimer.get(); }
   TIniFile* Ini() const { return FIni.get(); }
+
+  // Replays: the tape every outside reading goes through. RecordReplays makes every
+  // mission from now on be recorded into Folder; call it before FormCreate.
+  TReplayTape& Tape() { return *FTape; }
+  void RecordReplays(const std::string& Folder);
 
   // --- Frame cycle and top-level modes (whole run) ---
   int32_t FMode = 0;            // 0 intro, 1 menus, 2 game
@@ -204,7 +211,23 @@ class TForm1 : public TComponent, public IFormEvents {
   void DrawMenuScreen();
   int32_t ShownMail() const;
   void RunGameFrame();
+  void PlaySound(const std::string& Name);  // plays by name; the tape hears it
 
+  // A call of the form (a frame or a handler) as the tape sees it: begun after the
+  // lock is taken, ended when the call returns.
+  class TTapeCall {
+   public:
+    TTapeCall(TForm1& Form, const TTapeItem& Call);
+    ~TTapeCall();
+    bool Runs() const { return FRuns; }
+    void Drop();  // a frame call that drew nothing
+
+   private:
+    TForm1& FForm;
+    bool FRuns;
+  };
+
+  std::unique_ptr<TReplayTape> FTape;  // before the clock and window that read through it
   IClock& FClock;
   IFormWindow& FWindow;
   TDXInput& FInput;

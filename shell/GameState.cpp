@@ -1,0 +1,476 @@
+#include "shell/GameState.h"
+
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
+#include "shell/Form1.h"
+
+namespace korvala {
+
+namespace {
+
+constexpr const char* kGroupNames[sgStateGroups] = {
+    "modes", "menus", "settings", "runner", "scenery", "shake", "player", "guns",
+    "shots", "enemies", "enemy shots", "bonuses", "effects", "counters", "random"};
+
+// Writes the stream. Field functions take references so that one field list serves
+// writing, reading and digesting; the writer only reads them.
+class TStateWriter {
+ public:
+  explicit TStateWriter(std::vector<uint8_t>& Out) : FOut(Out) {}
+
+  template <typename TFields>
+  void Group(int Id, TFields&& Fields) {
+    FOut.push_back(static_cast<uint8_t>(Id));
+    const size_t At = FOut.size();
+    Put(0, 4);
+    Fields();
+    const auto Length = static_cast<uint32_t>(FOut.size() - At - 4);
+    for (int i = 0; i < 4; ++i) FOut[At + i] = static_cast<uint8_t>(Length >> (8 * i));
+  }
+  void I32(int32_t& V) { Put(static_cast<uint32_t>(V), 4); }
+  void U32(uint32_t& V) { Put(V, 4); }
+  void Bool(bool& V) { FOut.push_back(V ? 1 : 0); }
+  void F64(double& V) { Put(std::bit_cast<uint64_t>(V), 8); }
+  void Str(std::string& V) {
+    Put(V.size(), 4);
+    FOut.insert(FOut.end(), V.begin(), V.end());
+  }
+  // A list: its length, then each element's fields. Live tells the digest which
+  // entries the game still works on; the stream holds them all.
+  template <typename T, typename TFields, typename TLive = bool>
+  void List(std::vector<T>& V, TFields&& Fields, TLive = {}) {
+    Put(V.size(), 4);
+    for (T& E : V) Fields(E);
+  }
+  template <typename T, size_t N, typename TFields>
+  void Array(std::array<T, N>& V, TFields&& Fields) {
+    Put(N, 4);
+    for (T& E : V) Fields(E);
+  }
+  // The entered flags of every step of every mission.
+  void Flags(std::vector<TMission>& Missions) {
+    Put(Missions.size(), 4);
+    for (TMission& M : Missions) {
+      Put(M.size(), 4);
+      for (TMissionStep& S : M) Bool(S.Started);
+    }
+  }
+
+ private:
+  void Put(uint64_t V, int Bytes) {
+    for (int i = 0; i < Bytes; ++i) FOut.push_back(static_cast<uint8_t>(V >> (8 * i)));
+  }
+  std::vector<uint8_t>& FOut;
+};
+
+// Reads the stream, trusting no length: every count is checked against the bytes left
+// in its group before anything is allocated.
+class TStateReader {
+ public:
+  TStateReader(const uint8_t* Data, size_t Size) : FAt(Data), FEnd(Data + Size) {}
+
+  bool AtEnd() const { return FAt == FEnd; }
+
+  template <typename TFields>
+  void Group(int Id, TFields&& Fields) {
+    uint8_t Got = 0;
+    Take(&Got, 1);
+    if (Got != Id) Fail(std::string("expected the ") + kGroupNames[Id] + " group");
+    const uint32_t Length = Get(4);
+    if (Length > static_cast<size_t>(FEnd - FAt)) Fail(std::string("the ") + kGroupNames[Id] + " group is cut short");
+    const uint8_t* Saved = FEnd;
+    FEnd = FAt + Length;
+    Fields();
+    if (FAt != FEnd) Fail(std::string("the ") + kGroupNames[Id] + " group has bytes left over");
+    FEnd = Saved;
+  }
+  void I32(int32_t& V) { V = static_cast<int32_t>(Get(4)); }
+  void U32(uint32_t& V) { V = Get(4); }
+  void Bool(bool& V) {
+    uint8_t B = 0;
+    Take(&B, 1);
+    if (B > 1) Fail("a flag is neither 0 nor 1");
+    V = B != 0;
+  }
+  void F64(double& V) {
+    const uint64_t Low = Get(4);
+    const uint64_t High = Get(4);
+    V = std::bit_cast<double>(Low | (High << 32));
+  }
+  void Str(std::string& V) {
+    const uint32_t Length = Count();
+    V.assign(reinterpret_cast<const char*>(FAt), Length);
+    FAt += Length;
+  }
+  template <typename T, typename TFields, typename TLive = bool>
+  void List(std::vector<T>& V, TFields&& Fields, TLive = {}) {
+    const uint32_t N = Count();  // every element takes at least one byte
+    V.assign(N, T{});
+    for (T& E : V) Fields(E);
+  }
+  template <typename T, size_t N, typename TFields>
+  void Array(std::array<T, N>& V, TFields&& Fields) {
+    if (Get(4) != N) Fail("a fixed table has the wrong length");
+    for (T& E : V) Fields(E);
+  }
+  void Flags(std::vector<TMission>& Missions) {
+    const uint32_t Count1 = Count();
+    for (uint32_t m = 0; m < Count1; ++m) {
+      const uint32_t Steps = Count();
+      for (uint32_t s = 0; s < Steps; ++s) {
+        bool Started = false;
+        Bool(Started);
+        if (m < Missions.size() && s < Missions[m].size()) Missions[m][s].Started = Started;
+      }
+    }
+  }
+
+ private:
+  [[noreturn]] static void Fail(const std::string& What) { throw TReplayError("Bad game state: " + What + "."); }
+  void Take(uint8_t* Out, size_t N) {
+    if (static_cast<size_t>(FEnd - FAt) < N) Fail("the stream ends early");
+    std::memcpy(Out, FAt, N);
+    FAt += N;
+  }
+  uint32_t Get(int Bytes) {
+    uint8_t B[4] = {};
+    Take(B, static_cast<size_t>(Bytes));
+    uint32_t V = 0;
+    for (int i = 0; i < Bytes; ++i) V |= static_cast<uint32_t>(B[i]) << (8 * i);
+    return V;
+  }
+  // A count of items that take at least a byte each: no more than the bytes left.
+  uint32_t Count() {
+    const uint32_t N = Get(4);
+    if (N > static_cast<size_t>(FEnd - FAt)) Fail("a count exceeds the bytes left");
+    return N;
+  }
+  const uint8_t* FAt;
+  const uint8_t* FEnd;
+};
+
+// Digests each group without a stream: one word per field. A list's finished entries
+// (those its Live test refuses) never change again during a mission, so the entries
+// before the first live one are passed over from frame to frame by a cursor, and the
+// digest holds the list's length, the cursor and every live entry with its index. The
+// lists only grow during a mission, so this keeps a frame's digest to the entries in play.
+class TStateHasher {
+ public:
+  TStateHasher(TGroupDigests& Out, TDigestCursors* Cursors) : FOut(Out), FCursors(Cursors) {}
+
+  template <typename TFields>
+  void Group(int Id, TFields&& Fields) {
+    FDigest = TDigest{};
+    Fields();
+    FOut[static_cast<size_t>(Id)] = FDigest.Value();
+  }
+  void I32(int32_t& V) { FDigest.Word(static_cast<uint32_t>(V)); }
+  void U32(uint32_t& V) { FDigest.Word(V); }
+  void Bool(bool& V) { FDigest.Word(V ? 1 : 0); }
+  void F64(double& V) { FDigest.Word(std::bit_cast<uint64_t>(V)); }
+  void Str(std::string& V) {
+    FDigest.Word(V.size());
+    FDigest.Bytes(reinterpret_cast<const uint8_t*>(V.data()), V.size());
+  }
+  template <typename T, typename TFields, typename TLive = bool>
+  void List(std::vector<T>& V, TFields&& Fields, TLive Live = {}) {
+    FDigest.Word(V.size());
+    if constexpr (std::is_same_v<TLive, bool>) {
+      for (T& E : V) Fields(E);
+    } else {
+      size_t Local = 0;
+      size_t& Cursor = FCursors ? FCursors->Finished[FList++ % FCursors->Finished.size()] : Local;
+      if (Cursor > V.size()) Cursor = 0;  // the list was emptied by a new mission
+      while (Cursor < V.size() && !Live(V[Cursor])) ++Cursor;
+      FDigest.Word(Cursor);
+      for (size_t i = Cursor; i < V.size(); ++i) {
+        if (!Live(V[i])) continue;
+        FDigest.Word(i);
+        Fields(V[i]);
+      }
+    }
+  }
+  template <typename T, size_t N, typename TFields>
+  void Array(std::array<T, N>& V, TFields&& Fields) {
+    for (T& E : V) Fields(E);
+  }
+  void Flags(std::vector<TMission>& Missions) {
+    for (TMission& M : Missions) {
+      FDigest.Word(M.size());
+      for (TMissionStep& S : M) FDigest.Word(S.Started ? 1 : 0);
+    }
+  }
+
+ private:
+  TGroupDigests& FOut;
+  TDigestCursors* FCursors;
+  size_t FList = 0;
+  TDigest FDigest;
+};
+
+// Every field of the game state, group by group. Adding a field here adds it to the
+// stream, the digest and the reader at once; the format version must then change.
+template <typename TIO>
+void VisitState(TForm1& F, TIO& IO) {
+  IO.Group(sgModes, [&] {
+    IO.I32(F.FMode);
+    IO.I32(F.FScreen);
+    IO.Bool(F.FPaused);
+    IO.Bool(F.FStopped);
+    IO.U32(F.FLastFrameTick);
+    IO.U32(F.FIntroStart);
+  });
+  IO.Group(sgMenus, [&] {
+    IO.I32(F.FHoverItem);
+    IO.I32(F.FMouseX);
+    IO.I32(F.FMouseY);
+    IO.I32(F.FHoverAnswer);
+    IO.I32(F.FAnswerCount);
+    IO.I32(F.FChosenMission);
+    IO.U32(F.FGunCycleTick);
+  });
+  IO.Group(sgSettings, [&] {
+    TSettings& S = F.Settings;
+    IO.I32(S.FVolume);
+    IO.Bool(S.FMute);
+    IO.Bool(S.FFullScreen);
+    IO.Bool(S.FHighGraphics);
+    IO.I32(S.FProfile);
+    IO.Bool(S.FJoystick);
+    IO.I32(S.FProgress);
+  });
+  IO.Group(sgRunner, [&] {
+    IO.I32(F.FMission);
+    IO.I32(F.FStep);
+    IO.Bool(F.FStepTiming);
+    IO.U32(F.FStepStart);
+    IO.List(F.FSpawnQueue, [&](int32_t& Kind) { IO.I32(Kind); });
+    IO.I32(F.FLaunchCursor);
+    IO.I32(F.FLaunchGap);
+    IO.U32(F.FLastLaunchTick);
+    IO.U32(F.FLastAttackTick);
+    IO.Flags(F.FMissions);
+  });
+  IO.Group(sgScenery, [&] {
+    IO.I32(F.FWaterY);
+    IO.Array(F.FTerrain, [&](TTerrainPatch& P) {
+      IO.I32(P.X);
+      IO.I32(P.Y);
+      IO.I32(P.Angle);
+      IO.I32(P.Column);
+      IO.I32(P.Row);
+      IO.Bool(P.Visible);
+    });
+    IO.Array(F.FClouds, [&](TCloud& C) {
+      IO.I32(C.X);
+      IO.I32(C.Y);
+      IO.I32(C.Speed);
+      IO.I32(C.Alpha);
+      IO.I32(C.Scale10);
+      IO.I32(C.Kind);
+    });
+    IO.I32(F.FScrollSpeed);
+    IO.I32(F.FCloudAlpha);
+    IO.I32(F.FCloudAlphaRange);
+    IO.I32(F.FCloudKind);
+    IO.I32(F.FTerrainCount);
+    IO.I32(F.FTerrainKind);
+  });
+  IO.Group(sgShake, [&] {
+    IO.I32(F.FShakeOffset);
+    IO.Bool(F.FShaking);
+    IO.U32(F.FShakeStart);
+    IO.I32(F.FShakeAmplitude);
+    IO.I32(F.FShakeDuration);
+  });
+  IO.Group(sgPlayer, [&] {
+    IO.I32(F.FPlayerX);
+    IO.I32(F.FPlayerY);
+    IO.I32(F.FPlayerVX);
+    IO.I32(F.FPlayerVY);
+    IO.I32(F.FHealth);
+    IO.Bool(F.FPlayerDead);
+    IO.U32(F.FDeathTick);
+    IO.I32(F.FCurrentGun);
+    IO.U32(F.FLastFireTick);
+  });
+  IO.Group(sgGuns, [&] {
+    IO.Array(F.FGuns, [&](TGun& G) {
+      IO.I32(G.ShotSpeed);
+      IO.I32(G.Damage);
+      IO.I32(G.HitRadius);
+      IO.I32(G.FireInterval);
+      IO.I32(G.Ammo);
+      IO.I32(G.PairOffset);
+      IO.I32(G.IconLift);
+      IO.I32(G.Spread);
+      IO.Bool(G.Pierces);
+      IO.Bool(G.Twin);
+      IO.Bool(G.Trail);
+      IO.Bool(G.Wobble);
+    });
+  });
+  IO.Group(sgShots, [&] {
+    IO.List(F.FShots, [&](TShot& S) {
+      IO.I32(S.X);
+      IO.I32(S.Y);
+      IO.I32(S.Gun);
+      IO.Bool(S.Trail);
+    }, [](const TShot& S) { return S.Y > -200; });
+  });
+  IO.Group(sgEnemies, [&] {
+    IO.List(F.FEnemies, [&](TEnemy& E) {
+      IO.I32(E.AimOffset);
+      IO.I32(E.TargetY);
+      IO.I32(E.HitPoints);
+      IO.I32(E.Speed);
+      IO.I32(E.Reward);
+      IO.I32(E.Kind);
+      IO.I32(E.Radius);
+      IO.U32(E.LastShotTick);
+      IO.I32(E.FireInterval);
+      IO.I32(E.Gun);
+      IO.F64(E.X);
+      IO.F64(E.Y);
+      IO.F64(E.VX);
+      IO.F64(E.VY);
+      IO.Bool(E.Gone);
+      IO.Bool(E.Burning);
+      IO.Bool(E.Arrived);
+      IO.Bool(E.CanFire);
+      IO.I32(E.ShotSpeed);
+      IO.I32(E.ShotDamage);
+    }, [](const TEnemy& E) { return !E.Gone; });
+  });
+  IO.Group(sgEnemyShots, [&] {
+    IO.List(F.FEnemyShots, [&](TEnemyShot& S) {
+      IO.I32(S.X);
+      IO.I32(S.Y);
+      IO.I32(S.Speed);
+      IO.I32(S.Damage);
+      IO.I32(S.Frame);
+      IO.Bool(S.Gone);
+    }, [](const TEnemyShot& S) { return !S.Gone; });
+  });
+  IO.Group(sgBonuses, [&] {
+    IO.List(F.FBonuses, [&](TBonus& B) {
+      IO.I32(B.X);
+      IO.I32(B.Y);
+      IO.I32(B.Speed);
+      IO.I32(B.Kind);
+      IO.Bool(B.Taken);
+    }, [](const TBonus& B) { return !B.Taken; });
+  });
+  IO.Group(sgEffects, [&] {
+    IO.List(F.FExplosions, [&](TExplosion& E) {
+      IO.U32(E.StartTick);
+      IO.I32(E.X);
+      IO.I32(E.Y);
+    });
+    IO.List(F.FSmoke, [&](TSmokePuff& P) {
+      IO.I32(P.X);
+      IO.I32(P.Y);
+      IO.I32(P.Size);
+      IO.I32(P.MaxSize);
+      IO.U32(P.LastTick);
+      IO.I32(P.Angle);
+      IO.Bool(P.Dead);
+    }, [](const TSmokePuff& P) { return !P.Dead; });
+    IO.List(F.FDebris, [&](TDebris& D) {
+      IO.I32(D.X);
+      IO.I32(D.Y);
+      IO.I32(D.Spin);
+      IO.I32(D.Frame);
+      IO.I32(D.Speed);
+      IO.U32(D.LastTick);
+      IO.I32(D.Heading);
+      IO.U32(D.StartTick);
+      IO.Bool(D.Dead);
+    }, [](const TDebris& D) { return !D.Dead; });
+  });
+  IO.Group(sgCounters, [&] {
+    IO.I32(F.FPoints);
+    IO.I32(F.FHits);
+    IO.I32(F.FSpecialCount);
+    IO.Str(F.FInfoText);
+    IO.U32(F.FInfoTick);
+    IO.I32(F.FShownHealth);
+  });
+  IO.Group(sgRandom, [&] {
+    uint32_t Seed = F.FRandom.Seed();
+    IO.U32(Seed);
+    F.FRandom.SetSeed(Seed);
+  });
+}
+
+}  // namespace
+
+const char* StateGroupName(int Group) {
+  return Group >= 0 && Group < sgStateGroups ? kGroupNames[Group] : "?";
+}
+
+TSettings SettingsOfState(const uint8_t* Data, size_t Size) {
+  TStateReader Reader(Data, Size);
+  TSettings S;
+  int32_t Skip = 0;
+  bool SkipFlag = false;
+  uint32_t SkipTick = 0;
+  Reader.Group(sgModes, [&] {
+    Reader.I32(Skip);
+    Reader.I32(Skip);
+    Reader.Bool(SkipFlag);
+    Reader.Bool(SkipFlag);
+    Reader.U32(SkipTick);
+    Reader.U32(SkipTick);
+  });
+  Reader.Group(sgMenus, [&] {
+    for (int i = 0; i < 6; ++i) Reader.I32(Skip);
+    Reader.U32(SkipTick);
+  });
+  Reader.Group(sgSettings, [&] {
+    Reader.I32(S.FVolume);
+    Reader.Bool(S.FMute);
+    Reader.Bool(S.FFullScreen);
+    Reader.Bool(S.FHighGraphics);
+    Reader.I32(S.FProfile);
+    Reader.Bool(S.FJoystick);
+    Reader.I32(S.FProgress);
+  });
+  return S;
+}
+
+uint64_t TDigest::Value() const {
+  TDigest Copy = *this;
+  if (Copy.FFill != 0) Copy.Mix(Copy.FWord ^ (uint64_t{0xA5} << 56));
+  Copy.Mix(FLength + static_cast<uint64_t>(FFill));
+  Copy.Mix(0x2545F4914F6CDD1Dull);
+  return Copy.FHash;
+}
+
+uint64_t DigestOf(const uint8_t* Data, size_t Size) {
+  TDigest D;
+  D.Bytes(Data, Size);
+  return D.Value();
+}
+
+// The visitor takes the form as mutable so that one field list serves all three uses;
+// writing and digesting leave every field as it was.
+void WriteGameState(const TForm1& Form, std::vector<uint8_t>& Out) {
+  TStateWriter Writer(Out);
+  VisitState(const_cast<TForm1&>(Form), Writer);
+}
+
+void ReadGameState(TForm1& Form, const uint8_t* Data, size_t Size) {
+  TStateReader Reader(Data, Size);
+  VisitState(Form, Reader);
+  if (!Reader.AtEnd()) throw TReplayError("Bad game state: bytes follow its last group.");
+}
+
+void DigestGameState(const TForm1& Form, TGroupDigests& Out, TDigestCursors* Cursors) {
+  TStateHasher Hasher(Out, Cursors);
+  VisitState(const_cast<TForm1&>(Form), Hasher);
+}
+
+}  // namespace korvala

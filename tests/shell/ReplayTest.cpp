@@ -1,0 +1,381 @@
+// Replays: the game state stream and its digests, the tape recorded during a mission,
+// playback reproducing it frame by frame, the file format and the writer.
+#include "shell/Replay.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "platform/DrawList.h"
+#include "render/DXDirect3DSprites.h"
+#include "shell/Form1.h"
+#include "shell/GameState.h"
+#include "shell/XSTimer.h"
+#include "tests/support/FormFixture.h"
+
+namespace korvala {
+namespace {
+
+using test::TFormRig;
+
+constexpr uint32_t kNearWrap = 0xFFFFFFFFu - 3000;  // every flight here crosses the wrap
+
+void Create(TFormRig& R) {
+  R.Form.FormCreate();
+  R.Form.Timer()->SetEnabled(false);
+}
+
+// The launch as the mission start screen's button makes it.
+void Launch(TFormRig& R, int32_t Mission, uint32_t Seed) {
+  R.Form.FRandom.SetSeed(Seed);
+  R.Form.FSpecialCount = 1;
+  R.Form.FMode = 1;
+  R.Form.FScreen = 5;
+  R.Form.FChosenMission = Mission;
+  R.Form.FormMouseMove(0, 700, 560);
+  R.Form.FormMouseUp(TMouseButton::mbLeft, 0, 700, 560);
+}
+
+// The timer's calls, one a millisecond, until Frames frames have been drawn. Before each
+// frame Script may hold keys or call handlers; the plane flies left and right and fires.
+void Fly(TFormRig& R, int Frames, const std::function<void(int)>& Script = {}) {
+  int Drawn = 0;
+  uint32_t Last = R.Form.FLastFrameTick;
+  while (Drawn < Frames) {
+    R.Clock.Advance(Drawn % 7 == 3 ? 2 : 1);
+    if (R.Clock.TickCount() - Last > 34) {
+      R.Window.Held = {keySpace, (Drawn / 25) % 2 ? keyLeft : keyRight};
+      if (Drawn % 40 < 10) R.Window.Held.insert(keyUp);
+      if (Script) Script(Drawn);
+    }
+    R.Form.DoFrame(nullptr);
+    if (R.Form.FLastFrameTick != Last) {
+      Last = R.Form.FLastFrameTick;
+      ++Drawn;
+    }
+  }
+}
+
+// Gun changes, a barrage and a pause with Escape, at fixed frames.
+void Busy(TFormRig& R, int Frame) {
+  if (Frame == 20) R.Form.FormKeyPress('2');
+  if (Frame == 40) R.Form.FormKeyPress('w');
+  if (Frame == 60) R.Form.FormKeyPress('e');
+  if (Frame == 80) R.Form.FormKeyDown(VK_ESCAPE, 0);
+  if (Frame == 90) R.Form.FormMouseMove(0, 300, 300);
+  if (Frame == 95) R.Form.FormKeyDown(VK_ESCAPE, 0);
+}
+
+// Leaves a running mission through the pause menu's exit item.
+void ExitThroughMenu(TFormRig& R) {
+  R.Form.FormKeyDown(VK_ESCAPE, 0);
+  R.Form.FormMouseMove(0, 500, 450);
+  R.Form.FormMouseUp(TMouseButton::mbLeft, 0, 500, 450);
+}
+
+std::vector<uint8_t> State(const TForm1& Form) {
+  std::vector<uint8_t> Out;
+  WriteGameState(Form, Out);
+  return Out;
+}
+
+// Plays File back on a fresh form: what playback found, and the end state's digest.
+struct TPlayed {
+  TPlaybackResult Result;
+  uint64_t EndDigest = 0;
+};
+TPlayed Play(const TReplayFile& File, const std::function<void(TForm1&)>& Tamper = {}) {
+  TFormRig R(5);
+  R.Form.Tape().StartPlayback(DecodeDigests(File));
+  Create(R);
+  ReadGameState(R.Form, File.Snapshot.data(), File.Snapshot.size());
+  if (Tamper) Tamper(R.Form);
+  for (const TTapeItem& Item : DecodeTape(File)) R.Form.Tape().Play(R.Form, Item);
+  TPlayed Out{R.Form.Tape().Result(), DigestOf(State(R.Form))};
+  R.Form.FormDestroy();
+  return Out;
+}
+
+class ReplayTest : public ::testing::Test {
+ protected:
+  // Records a mission flown with Busy for Frames frames and left through the exit item.
+  TReplayFile Record(int32_t Mission, int Frames, uint32_t Seed = 77) {
+    std::vector<TReplayFile> Files;
+    TFormRig R(kNearWrap);
+    R.Form.Tape().RecordTo([&](TReplayFile&& F) { Files.push_back(std::move(F)); });
+    Create(R);
+    Launch(R, Mission, Seed);
+    Fly(R, Frames, [&](int F) { Busy(R, F); });
+    ExitThroughMenu(R);
+    R.Form.FormDestroy();
+    EXPECT_EQ(Files.size(), 1u);
+    return Files.empty() ? TReplayFile{} : std::move(Files.front());
+  }
+};
+
+TEST_F(ReplayTest, RecordingChangesNothingInPlay) {
+  TFormRig Recorded(kNearWrap), Plain(kNearWrap);
+  std::optional<TReplayFile> File;
+  Recorded.Form.Tape().RecordTo([&](TReplayFile&& F) { File = std::move(F); });
+  for (TFormRig* R : {&Recorded, &Plain}) {
+    Create(*R);
+    Launch(*R, 3, 99);
+  }
+  for (int Frame = 0; Frame < 150; ++Frame) {
+    Fly(Recorded, 1, [&](int) { Busy(Recorded, Frame); });
+    Fly(Plain, 1, [&](int) { Busy(Plain, Frame); });
+    const TDrawList* A = Recorded.Form.Sprites()->Frames().TakeNewest();
+    const TDrawList* B = Plain.Form.Sprites()->Frames().TakeNewest();
+    ASSERT_EQ(A == nullptr, B == nullptr) << "frame " << Frame;
+    if (A) {
+      ASSERT_EQ(*A, *B) << "frame " << Frame;
+    }
+    ASSERT_EQ(State(Recorded.Form), State(Plain.Form)) << "frame " << Frame;
+  }
+  EXPECT_TRUE(Recorded.Form.Tape().Recording());
+  EXPECT_FALSE(File.has_value());
+}
+
+TEST_F(ReplayTest, PlaybackReproducesEveryFrameAndTheEnd) {
+  const TReplayFile File = Record(1, 300);
+  EXPECT_EQ(File.Outcome, roExited);
+  EXPECT_EQ(File.Mission, 1);
+  EXPECT_GE(File.Frames, 300u);
+  EXPECT_GT(File.Items, File.Frames);  // the handler events are on the tape too
+  const TPlayed P = Play(File);
+  EXPECT_EQ(P.Result.FirstMismatch, -1);
+  EXPECT_EQ(P.Result.Frames, File.Frames);
+  EXPECT_EQ(P.Result.ReadingsOff, 0u);
+  EXPECT_EQ(P.EndDigest, File.EndDigest);
+}
+
+TEST_F(ReplayTest, AMismatchNamesTheFrameAndTheParts) {
+  const TReplayFile File = Record(0, 120);
+  const TPlayed P = Play(File, [](TForm1& F) { F.FPlayerX += 1; });
+  EXPECT_EQ(P.Result.FirstMismatch, 0);
+  EXPECT_NE(std::find(P.Result.Parts.begin(), P.Result.Parts.end(), sgPlayer), P.Result.Parts.end());
+  EXPECT_NE(std::find(P.Result.Parts.begin(), P.Result.Parts.end(), kDigestDraw), P.Result.Parts.end());
+  EXPECT_NE(P.EndDigest, File.EndDigest);
+
+  // A generator one step off shows first in the random group.
+  const TPlayed Q = Play(File, [](TForm1& F) { F.FRandom.SetSeed(F.FRandom.Seed() + 1); });
+  EXPECT_EQ(Q.Result.FirstMismatch, 0);
+  EXPECT_NE(std::find(Q.Result.Parts.begin(), Q.Result.Parts.end(), sgRandom), Q.Result.Parts.end());
+}
+
+TEST_F(ReplayTest, HowTheMissionEndedIsRecorded) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TFormRig&)> End;
+    TReplayOutcome Outcome;
+    bool Doomed = false;  // the plane starts the mission with health below 0
+  };
+  const TCase Cases[] = {
+      {"exit item", ExitThroughMenu, roExited},
+      {"program closed", [](TFormRig& R) { R.Form.FormDestroy(); }, roClosed},
+      {"another launch", [](TFormRig& R) { R.Form.FormMouseUp(TMouseButton::mbLeft, 0, 700, 560); }, roRelaunched},
+      {"shot down", [](TFormRig& R) { Fly(R, 100); }, roShotDown, true},
+  };
+  // Health set by hand is no outside reading: the launch state is changed the same way
+  // on both sides, right after the launch.
+  const auto Doom = [](TForm1& F) { F.FHealth = -1; };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::vector<TReplayFile> Files;
+    TFormRig R(kNearWrap);
+    R.Form.Tape().RecordTo([&](TReplayFile&& F) { Files.push_back(std::move(F)); });
+    Create(R);
+    Launch(R, 2, 5);
+    if (C.Doomed) Doom(R.Form);
+    Fly(R, 30);
+    C.End(R);
+    ASSERT_GE(Files.size(), 1u);
+    EXPECT_EQ(Files[0].Outcome, C.Outcome);
+    // Another launch starts the next recording at once.
+    EXPECT_EQ(R.Form.Tape().Recording(), C.Outcome == roRelaunched);
+    R.Form.FormDestroy();
+    const TPlayed P = Play(Files[0], C.Doomed ? std::function<void(TForm1&)>(Doom) : nullptr);
+    EXPECT_EQ(P.Result.FirstMismatch, -1);
+    EXPECT_EQ(P.EndDigest, Files[0].EndDigest);
+  }
+}
+
+// ---- The state stream ----
+
+class GameStateTest : public test::TFormFixture {
+ protected:
+  GameStateTest() { StartGame(4); }
+  void Populate() {
+    for (int i = 0; i < 60; ++i) {
+      Clock.Advance(35);
+      Window.Held = {keySpace, keyLeft};
+      Frame();
+    }
+    Form.FEnemies.emplace_back().VX = 0.25;
+    Form.FEnemyShots.emplace_back();
+    Form.FBonuses.emplace_back();
+    Form.FDebris.emplace_back();
+    Form.FExplosions.emplace_back();
+  }
+};
+
+TEST_F(GameStateTest, StreamReadsBackIntoAnotherFormExactly) {
+  Populate();
+  const std::vector<uint8_t> Stream = State(Form);
+  TFormRig Other;
+  Other.Form.FormCreate();
+  Other.Form.Timer()->SetEnabled(false);
+  ReadGameState(Other.Form, Stream.data(), Stream.size());
+  EXPECT_EQ(State(Other.Form), Stream);
+  EXPECT_EQ(Other.Form.FRandom.Seed(), Form.FRandom.Seed());
+  EXPECT_EQ(Other.Form.FMissions[4][0].Started, true);
+  EXPECT_EQ(SettingsOfState(Stream.data(), Stream.size()).FHighGraphics, Form.Settings.FHighGraphics);
+}
+
+TEST_F(GameStateTest, EachFieldChangesTheDigestOfItsOwnGroupOnly) {
+  Populate();
+  struct TCase {
+    TStateGroup Group;
+    std::function<void(TForm1&)> Change;
+  };
+  const TCase Cases[] = {
+      {sgModes, [](TForm1& F) { F.FLastFrameTick += 1; }},
+      {sgMenus, [](TForm1& F) { F.FMouseY += 1; }},
+      {sgSettings, [](TForm1& F) { F.Settings.FProgress += 1; }},
+      {sgRunner, [](TForm1& F) { F.FSpawnQueue.push_back(0); }},
+      {sgRunner, [](TForm1& F) { F.FMissions[5].back().Started = true; }},
+      {sgScenery, [](TForm1& F) { F.FTerrain[100].Angle += 1; }},
+      {sgScenery, [](TForm1& F) { F.FClouds[0].Alpha += 1; }},
+      {sgShake, [](TForm1& F) { F.FShakeOffset += 1; }},
+      {sgPlayer, [](TForm1& F) { F.FPlayerVY += 1; }},
+      {sgGuns, [](TForm1& F) { F.FGuns[4].Ammo -= 1; }},
+      {sgShots, [](TForm1& F) { F.FShots.back().Trail = !F.FShots.back().Trail; }},
+      {sgEnemies, [](TForm1& F) { F.FEnemies.back().VX = 0.5; }},
+      {sgEnemyShots, [](TForm1& F) { F.FEnemyShots.back().Frame += 1; }},
+      {sgBonuses, [](TForm1& F) { F.FBonuses.back().Taken = true; }},
+      {sgEffects, [](TForm1& F) { F.FDebris.back().StartTick += 1; }},
+      {sgEffects, [](TForm1& F) { F.FExplosions.pop_back(); }},
+      {sgCounters, [](TForm1& F) { F.FInfoText += "!"; }},
+      {sgRandom, [](TForm1& F) { F.FRandom.Random(10); }},
+  };
+  TGroupDigests Before;
+  DigestGameState(Form, Before);
+  const std::vector<uint8_t> Stream = State(Form);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(StateGroupName(C.Group));
+    TFormRig Copy;
+    Copy.Form.FormCreate();
+    Copy.Form.Timer()->SetEnabled(false);
+    ReadGameState(Copy.Form, Stream.data(), Stream.size());
+    C.Change(Copy.Form);
+    TGroupDigests After;
+    DigestGameState(Copy.Form, After);
+    for (int g = 0; g < sgStateGroups; ++g) EXPECT_EQ(Before[g] != After[g], g == C.Group) << StateGroupName(g);
+    EXPECT_NE(DigestOf(State(Copy.Form)), DigestOf(Stream));
+  }
+}
+
+TEST_F(GameStateTest, MalformedStreamsAreRejectedWithoutTrustingALength) {
+  Populate();
+  const std::vector<uint8_t> Stream = State(Form);
+  TFormRig Other;
+  Other.Form.FormCreate();
+  Other.Form.Timer()->SetEnabled(false);
+  for (size_t Cut = 0; Cut < Stream.size(); Cut += 7) {
+    EXPECT_THROW(ReadGameState(Other.Form, Stream.data(), Cut), TReplayError) << Cut;
+  }
+  std::vector<uint8_t> Long = Stream;
+  Long.push_back(0);
+  EXPECT_THROW(ReadGameState(Other.Form, Long.data(), Long.size()), TReplayError);
+  // The shots group's list length made huge: refused before anything is allocated.
+  std::vector<uint8_t> Huge = Stream;
+  size_t At = 0;
+  for (int g = 0; g < sgShots; ++g) At += 5 + (Huge[At + 1] | Huge[At + 2] << 8 | Huge[At + 3] << 16 | Huge[At + 4] << 24);
+  ASSERT_EQ(Huge[At], sgShots);
+  for (int i = 0; i < 4; ++i) Huge[At + 5 + i] = 0xFF;
+  EXPECT_THROW(ReadGameState(Other.Form, Huge.data(), Huge.size()), TReplayError);
+  std::vector<uint8_t> Order = Stream;
+  Order[0] = sgMenus;
+  EXPECT_THROW(ReadGameState(Other.Form, Order.data(), Order.size()), TReplayError);
+}
+
+// ---- The file ----
+
+TEST_F(ReplayTest, FileRoundTripsAndRefusesDamage) {
+  const TReplayFile File = Record(2, 60);
+  const std::vector<uint8_t> Data = EncodeReplay(File);
+  const TReplayFile Back = DecodeReplay(Data.data(), Data.size());
+  EXPECT_EQ(EncodeReplay(Back), Data);
+  EXPECT_EQ(DecodeTape(Back).size(), File.Items);
+  EXPECT_EQ(DecodeDigests(Back).size(), File.Frames);
+
+  for (size_t Cut = 0; Cut < Data.size(); Cut += 13) {
+    EXPECT_THROW(DecodeReplay(Data.data(), Cut), TReplayError) << Cut;
+  }
+  std::vector<uint8_t> Flipped = Data;
+  Flipped[Data.size() / 2] ^= 0x10;
+  try {
+    DecodeReplay(Flipped.data(), Flipped.size());
+    ADD_FAILURE() << "a damaged file was read";
+  } catch (const TReplayError& E) {
+    EXPECT_NE(std::string(E.what()).find("checksum"), std::string::npos) << E.what();
+  }
+  TReplayFile Newer = File;
+  Newer.Format = kReplayFormat + 1;
+  const std::vector<uint8_t> NewerData = EncodeReplay(Newer);
+  try {
+    DecodeReplay(NewerData.data(), NewerData.size());
+    ADD_FAILURE() << "a newer format was read";
+  } catch (const TReplayError& E) {
+    EXPECT_NE(std::string(E.what()).find("format 2"), std::string::npos) << E.what();
+  }
+  // A tape that counts more items than it holds, with a valid checksum.
+  TReplayFile Short = File;
+  Short.Items += 1;
+  const std::vector<uint8_t> ShortData = EncodeReplay(Short);
+  EXPECT_THROW(DecodeTape(DecodeReplay(ShortData.data(), ShortData.size())), TReplayError);
+}
+
+TEST(ReplayWriterTest, WritesIntoTheFolderAndKeepsTheNewestFifty) {
+  test::TTempDir Dir;
+  const std::string Folder = ReplayFolder(Dir.Path());
+  std::filesystem::create_directory(Folder);
+  for (int i = 0; i < 55; ++i) {
+    char Name[64];
+    std::snprintf(Name, sizeof Name, "2000-01-01_00-00-%02d_mission0.kvr", i);
+    std::ofstream(Folder + "/" + Name) << "old";
+  }
+  {
+    TReplayWriter Writer(Folder, Dir.File("none.pak"));
+    TReplayFile File;
+    File.Mission = 4;
+    Writer.Add(std::move(File));
+    Writer.Flush();
+  }
+  std::vector<std::string> Names;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder)) Names.push_back(Entry.path().filename());
+  std::sort(Names.begin(), Names.end());
+  ASSERT_EQ(Names.size(), TReplayWriter::kKeep);
+  EXPECT_EQ(Names.front(), "2000-01-01_00-00-06_mission0.kvr");
+  EXPECT_NE(Names.back().find("_mission4.kvr"), std::string::npos);
+  const TReplayFile Back = ReadReplayFile(Folder + "/" + Names.back());
+  EXPECT_EQ(Back.Mission, 4);
+}
+
+TEST(ReplayWriterTest, AFailedWriteIsReportedAndNothingElseHappens) {
+  test::TTempDir Dir;
+  Dir.Write("replays", "a file where the folder should be");
+  testing::internal::CaptureStderr();
+  {
+    TReplayWriter Writer(ReplayFolder(Dir.Path()), Dir.File("none.pak"));
+    Writer.Add(TReplayFile{});
+    Writer.Flush();
+  }
+  const std::string Said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(Said.find("replay"), std::string::npos) << Said;
+}
+
+}  // namespace
+}  // namespace korvala
