@@ -160,12 +160,13 @@ void TForm1::DrawMenuScreen() {
     static const std::string Accuracy = W1257("Precizitāte : ");
     S.DrawTexture(SlotStats, 255, 0, 0);
     const int32_t Shake = FShakeOffset;
+    // Hits and shots both count the last mission, so the accuracy is that mission's.
     const auto ShotCount = static_cast<int64_t>(FShots.size());
     FFontEngine->DrawText(370 + Shake, 200, 0, Compose(FTextLine, Points, FPoints));
-    FFontEngine->DrawText(302 + Shake, 230, 0, Compose(FTextLine, Hits, FHits));
+    FFontEngine->DrawText(302 + Shake, 230, 0, Compose(FTextLine, Hits, FMissionHits));
     FFontEngine->DrawText(304 + Shake, 250, 0, Compose(FTextLine, Shots, ShotCount));
     // The fraction is cut, not rounded; whole numbers keep 29 of 100 at 29.
-    const int64_t Percent = ShotCount == 0 ? 0 : int64_t{FHits} * 100 / ShotCount;
+    const int64_t Percent = ShotCount == 0 ? 0 : int64_t{FMissionHits} * 100 / ShotCount;
     FFontEngine->DrawText(335 + Shake, 270, 0, Compose(FTextLine, Accuracy, Percent, "%"));
   }
 
@@ -173,12 +174,15 @@ void TForm1::DrawMenuScreen() {
                 static_cast<float>(FMouseY - 10));
 }
 
+// During play the mouse does nothing: the menu screen last shown is still in FScreen,
+// and a stray click must not restart the mission or end the program.
 void TForm1::FormMouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   std::lock_guard Lock(FLock);
   TTapeItem Event;
   Event.Kind = tkMouseMove; Event.Shift = Shift; Event.X = X; Event.Y = Y;
   TTapeCall Call(*this, Event);
   if (!Call.Runs()) return;
+  if (FMode == 2) return;
   FMouseX = X;
   FMouseY = Y;
   FHoverItem = 0;
@@ -204,6 +208,7 @@ void TForm1::FormMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int3
   Event.Kind = tkMouseUp; Event.Shift = Shift; Event.Button = Button; Event.X = X; Event.Y = Y;
   TTapeCall Call(*this, Event);
   if (!Call.Runs()) return;
+  if (FMode == 2) return;
   if (FMode == 0) {
     FMode = 1;
     FScreen = ScreenMain;
@@ -308,6 +313,7 @@ void TForm1::StartMission() {
   FEnemies.clear();
   FBonuses.clear();
   FShots.clear();
+  FMissionHits = 0;
   FEnemyShots.clear();
   FExplosions.clear();
   FSmoke.clear();

@@ -60,6 +60,7 @@ void TForm1::RunPlayerShots() {
       if (!(Distance({s.X, s.Y}, Target) < g.HitRadius) || e.Gone) continue;
       if (!g.Pierces) s.Y = kShotFinished;
       FHits += 1;
+      FMissionHits += 1;
       e.Burning = true;
       e.HitPoints -= g.Damage;
       const double FlashX = e.X + FRandom.Random(20) - 10 + FShakeOffset;

@@ -184,6 +184,7 @@ class TForm1 : public TComponent, public IFormEvents {
   std::vector<TDebris> FDebris;
   int32_t FPoints = 0;        // money; never reset
   int32_t FHits = 0;          // player shots that hit; never reset
+  int32_t FMissionHits = 0;   // hits of the current or last mission's shots
   int32_t FSpecialCount = 0;  // "E" barrages available
 
   // --- HUD ---

@@ -393,6 +393,7 @@ void VisitState(TForm1& F, TIO& IO) {
   IO.Group(sgCounters, [&] {
     IO.I32(F.FPoints);
     IO.I32(F.FHits);
+    IO.I32(F.FMissionHits);
     IO.I32(F.FSpecialCount);
     IO.Str(F.FInfoText);
     IO.U32(F.FInfoTick);

@@ -200,7 +200,7 @@ TEST_F(MenusTest, StatisticsLinesWithTheShakeOffset) {
   };
   for (const Case& C : {Case{0, 0, 0, "Precizitāte : 0%"}, Case{3, 8, 0, "Precizitāte : 37%"},
                         Case{29, 100, -7, "Precizitāte : 29%"}, Case{12, 8, 4, "Precizitāte : 150%"}}) {
-    Form.FHits = C.Hits;
+    Form.FMissionHits = C.Hits;
     Form.FShots.assign(static_cast<size_t>(C.Shots), TShot{});
     Form.FShakeOffset = C.Shake;
     const TDrawList List = Frame();
@@ -375,7 +375,7 @@ TEST_F(MenusTest, AnAnswerThatIsNotABriefCannotBeChosen) {
   EXPECT_EQ(Form.FScreen, 3);
 }
 
-TEST_F(MenusTest, ClicksDuringPlayActOnTheStaleScreen) {
+TEST_F(MenusTest, TheMouseDoesNothingDuringPlay) {
   Create();
   Form.FScreen = 3;
   Frame();
@@ -385,21 +385,62 @@ TEST_F(MenusTest, ClicksDuringPlayActOnTheStaleScreen) {
   ASSERT_EQ(Form.FScreen, 5);
   Form.FHealth = 20;
   Form.FShots.push_back(TShot{});
-  Click(700, 560);  // screen 5 still: the mission starts afresh
-  EXPECT_EQ(Form.FHealth, 100);
-  EXPECT_TRUE(Form.FShots.empty());
+  Click(700, 560);  // where the launch button was: the mission goes on
+  EXPECT_EQ(Form.FHealth, 20);
+  EXPECT_EQ(Form.FShots.size(), 1u);
+  EXPECT_EQ(Form.FMode, 2);
+  EXPECT_EQ(Form.FMouseX, 700);  // the hover state is as the launch click left it
+  EXPECT_EQ(Form.FHoverItem, 12);
 
-  // Paused and continued: the main menu's areas act while play goes on.
+  // Paused, continued by a click, then clicks where the menu's items were.
   Form.FormKeyDown(VK_ESCAPE, {});
   Click(500, 200);
   ASSERT_EQ(Form.FMode, 2);
   ASSERT_EQ(Form.FScreen, 1);
-  Click(500, 200);  // start, not paused: the mails screen, while the mode stays 2
-  EXPECT_EQ(Form.FScreen, 3);
+  Move(550, 450);  // the exit item
+  EXPECT_EQ(Form.FHoverItem, 1) << "hovering changes nothing in play";
+  EXPECT_EQ(Form.FMouseX, 500);
+  Click(550, 450);
+  Click(500, 200);
+  EXPECT_EQ(Window.CloseRequests, 0);
+  EXPECT_FALSE(Form.FStopped);
+  EXPECT_EQ(Form.FScreen, 1);
   EXPECT_EQ(Form.FMode, 2);
-  Form.FScreen = 1;
-  Click(550, 450);  // exit
+
+  // In the menus again the mouse acts as before.
+  Form.FormKeyDown(VK_ESCAPE, {});
+  Click(550, 450);
+  EXPECT_EQ(Form.FHoverItem, 3);
   EXPECT_EQ(Window.CloseRequests, 1);
+}
+
+TEST_F(MenusTest, StatisticsShowTheLastMissionsHitsAndShots) {
+  Create();
+  // Two missions: three hits of four shots, then one hit of two shots.
+  const auto Play = [&](int32_t Hits, int32_t Misses) {
+    Form.FScreen = 5;
+    Click(700, 560);
+    ASSERT_EQ(Form.FMode, 2);
+    for (int32_t i = 0; i < Hits + Misses; ++i) {
+      Form.FEnemies.assign(1, TEnemy{});
+      Form.FEnemies[0].X = 400;
+      Form.FEnemies[0].Y = i < Hits ? 300 : -900;
+      Form.FEnemies[0].HitPoints = 1000;
+      Form.FShots.push_back(TShot{432, 332, 0, false});
+      Stage(&TForm1::RunPlayerShots);
+    }
+    Form.FMode = 1;
+    Form.FScreen = 7;
+  };
+  Play(3, 1);
+  EXPECT_EQ(test::DrawnTexts(Frame())[1].Text, W1257("Trāpītās lodes : 3"));
+  Play(1, 1);
+  const std::vector<test::TDrawnText> Texts = test::DrawnTexts(Frame());
+  ASSERT_EQ(Texts.size(), 4u);
+  EXPECT_EQ(Texts[1].Text, W1257("Trāpītās lodes : 1"));
+  EXPECT_EQ(Texts[2].Text, W1257("Izšautās lodes : 2"));
+  EXPECT_EQ(Texts[3].Text, W1257("Precizitāte : 50%"));
+  EXPECT_EQ(Form.FHits, 4) << "the run's count goes on";
 }
 
 TEST_F(MenusTest, TheHoverItemStaysUntilTheMouseMoves) {
