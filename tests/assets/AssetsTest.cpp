@@ -176,6 +176,42 @@ TEST(AssetsPackage, TerrainIslandsLookTheSameAtAnyRotation) {
   }
 }
 
+// The plane's picture is drawn with its top at the plane's y, which momentum carries
+// down to 563 at most (the keys stop at 536), so only rows 0 to 36 of its 80 are then
+// on screen: the plane itself, with its outline, must lie within them. The ticker's
+// panel is drawn at y 525 and a raised gun icon's top is at 551, so the panel must be
+// see-through from its row 27 on.
+TEST(AssetsPackage, PlaneAndTickerFitWhereTheGameDrawsThem) {
+  const TImage Ship = Picture("pics\\ship");
+  ASSERT_EQ(Ship.Height, 80);
+  for (int32_t Cell = 0; Cell < Ship.Width / 128; ++Cell) {
+    int OnScreen = 0, Below = 0;
+    for (int32_t Y = 0; Y < 80; ++Y) {
+      for (int32_t X = 128 * Cell; X < 128 * Cell + 128; ++X) {
+        const uint32_t A = Alpha(Ship.At(X, Y));
+        if (Y <= 36 && A == 0xFF) ++OnScreen;
+        if (Y >= 38 && A >= 230) ++Below;
+      }
+    }
+    EXPECT_GT(OnScreen, 500) << "cell " << Cell << " shows a plane";
+    EXPECT_EQ(Below, 0) << "cell " << Cell << " paints the plane below the rows on screen";
+  }
+  const TImage Ticker = Picture("pics\\infotxt");
+  int Covering = 0, Panel = 0;
+  uint32_t Most = 0;
+  for (int32_t Y = 0; Y < Ticker.Height; ++Y) {
+    for (int32_t X = 0; X < Ticker.Width; ++X) {
+      const uint32_t A = Alpha(Ticker.At(X, Y));
+      if (Y >= 27 && A != 0) ++Covering;
+      if (Y >= 5 && Y < 24 && A != 0) ++Panel;
+      Most = std::max(Most, A);
+    }
+  }
+  EXPECT_EQ(Covering, 0) << "the ticker's panel reaches over the gun icons";
+  EXPECT_GT(Panel, 800 * 19 * 9 / 10) << "the panel lies behind the text line";
+  EXPECT_LT(Most, 0xFFu) << "the panel lets a plane flying under it show";
+}
+
 // Water is drawn as two copies one above the other, scrolling: it must cover
 // everything and its bottom row must continue into its top row.
 TEST(AssetsPackage, WaterIsOpaqueAndTilesTopToBottom) {

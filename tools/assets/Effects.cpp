@@ -26,10 +26,17 @@ void Glow(cairo_t* Cr, double CX, double CY, double RX, double RY, TRgb Core, TR
   cairo_restore(Cr);
 }
 
-// A lit disc with a metal rim: the body of a bonus or a badge.
+// A lit disc with a metal rim, ringed light and dark so it shows on any ground: the
+// body of a bonus or a badge.
 void Medallion(cairo_t* Cr, double CX, double CY, double R, TRgb Face) {
   SetColour(Cr, Palette::Ink, 0.35);
   cairo_arc(Cr, CX + 2, CY + 3, R, 0, 2 * M_PI);
+  cairo_fill(Cr);
+  SetColour(Cr, {1.0, 0.97, 0.85}, 0.8);
+  cairo_arc(Cr, CX, CY, R + 3.2, 0, 2 * M_PI);
+  cairo_fill(Cr);
+  SetColour(Cr, Palette::Ink, 0.95);
+  cairo_arc(Cr, CX, CY, R + 1.6, 0, 2 * M_PI);
   cairo_fill(Cr);
   cairo_pattern_t* Rim = cairo_pattern_create_linear(CX - R, CY - R, CX + R, CY + R);
   cairo_pattern_add_color_stop_rgb(Rim, 0, 0.95, 0.95, 0.92);
@@ -119,14 +126,41 @@ TRgb FireRamp(double T) {
 
 }  // namespace
 
+namespace {
+
+// A shot: a dark rim round a saturated core with a white-hot middle, so it shows on
+// bright snow and fog as well as on dark woods.
+void Shot(cairo_t* Cr, double CX, double CY, double RX, double RY, TRgb Colour) {
+  cairo_save(Cr);
+  cairo_translate(Cr, CX, CY);
+  cairo_scale(Cr, RX + 1.3, RY + 1.3);
+  cairo_arc(Cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(Cr);
+  SetColour(Cr, Palette::Ink, 0.9);
+  cairo_fill(Cr);
+  cairo_save(Cr);
+  cairo_translate(Cr, CX, CY);
+  cairo_scale(Cr, RX, RY);
+  cairo_arc(Cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(Cr);
+  SetColour(Cr, Colour);
+  cairo_fill(Cr);
+  Glow(Cr, CX, CY - RY * 0.15, RX * 0.6, RY * 0.7, {1, 1, 0.95}, Colour);
+}
+
+}  // namespace
+
 void PaintBullet(TCanvas& Canvas) {
   cairo_t* Cr = Canvas.Cr();
-  // 0: yellow tracer; 1: thin fast white tracer; 2: orange pellet; 3: heavy red-orange slug.
-  Glow(Cr, 5, 10, 3.2, 8.5, {1, 1, 0.85}, {1.0, 0.80, 0.15});
-  Glow(Cr, 15, 10, 2.2, 9.5, {1, 1, 1}, {0.55, 0.80, 1.0});
-  Glow(Cr, 25, 10, 4.2, 5.5, {1, 0.95, 0.8}, Palette::Fire);
-  Glow(Cr, 35, 10, 4.8, 9.5, {1, 0.95, 0.75}, {0.95, 0.25, 0.08});
-  // 4: a rocket, nose up, flame below.
+  // 0: yellow tracer; 1: thin fast cyan tracer; 2: orange pellet; 3: heavy red slug.
+  Shot(Cr, 5, 10, 2.4, 7.6, {1.0, 0.86, 0.10});
+  Shot(Cr, 15, 10, 1.7, 8.2, {0.20, 0.90, 1.00});
+  Shot(Cr, 25, 10, 3.3, 5.0, {1.0, 0.50, 0.05});
+  Shot(Cr, 35, 10, 3.0, 7.8, {1.0, 0.18, 0.10});
+  // 4: a rocket, nose up, flame below, on a dark rim.
+  SetColour(Cr, Palette::Ink, 0.85);
+  RoundedRect(Cr, 42, 0.5, 6, 15, 2.5);
+  cairo_fill(Cr);
   Rocket(Cr, 45, 1, 13, 3.6, true);
 }
 
@@ -277,45 +311,54 @@ void PaintGet(TCanvas& Canvas) {
   Glow(Cr, C, C, 7, 7, {1, 1, 1}, {1, 0.9, 0.5});
 }
 
+// Gun icons. The game draws them at the bottom edge with only their upper 40 rows on
+// screen (49 when raised) and writes the ammunition count over rows 15 to 35, so the
+// key number and the shot sit in the top 14 rows and the middle is kept plain.
 void PaintGuns(TCanvas& Canvas) {
   cairo_t* Cr = Canvas.Cr();
   for (int g = 0; g < 5; ++g) {
     const double X = 50.0 * g;
-    // A dark badge; the ammunition count is written over its middle.
     cairo_pattern_t* Body = cairo_pattern_create_linear(X, 0, X + 20, 50);
-    cairo_pattern_add_color_stop_rgba(Body, 0, 0.30, 0.35, 0.42, 0.95);
-    cairo_pattern_add_color_stop_rgba(Body, 1, 0.10, 0.12, 0.16, 0.95);
-    RoundedRect(Cr, X + 2, 2, 46, 46, 7);
+    cairo_pattern_add_color_stop_rgba(Body, 0, 0.24, 0.28, 0.35, 0.95);
+    cairo_pattern_add_color_stop_rgba(Body, 1, 0.07, 0.09, 0.12, 0.95);
+    RoundedRect(Cr, X + 2, 1, 46, 54, 7);
     cairo_set_source(Cr, Body);
     cairo_fill_preserve(Cr);
     cairo_pattern_destroy(Body);
-    SetColour(Cr, Palette::Amber, 0.7);
+    SetColour(Cr, Palette::Amber, 0.75);
     cairo_set_line_width(Cr, 1.5);
     cairo_stroke(Cr);
-    // The gun's shot along the top.
+    // The key that selects it, on an amber tab in the upper left corner.
+    RoundedRect(Cr, X + 4, 3, 12, 12, 2.5);
+    SetColour(Cr, Palette::Amber, 0.95);
+    cairo_fill(Cr);
+    Label(Cr, std::to_string(g + 1), X + 10, 9, 10, Palette::Ink, true, 0);
+    // The gun's shot along the top, right of the key.
     switch (g) {
-      case 0: Cartridge(Cr, X + 12, 9, 24, 6, {0.75, 0.45, 0.2}); break;
+      case 0: Cartridge(Cr, X + 19, 8.5, 24, 6, {0.75, 0.45, 0.2}); break;
       case 1:
-        Cartridge(Cr, X + 9, 6.5, 20, 4, {0.7, 0.7, 0.75});
-        Cartridge(Cr, X + 17, 11.5, 20, 4, {0.7, 0.7, 0.75});
+        Cartridge(Cr, X + 19, 6, 20, 4, {0.7, 0.7, 0.75});
+        Cartridge(Cr, X + 23, 11, 20, 4, {0.7, 0.7, 0.75});
         break;
       case 2:
-        for (int i = 0; i < 3; ++i) Glow(Cr, X + 15 + 10 * i, 9 + (i == 1 ? -2 : 1), 4.5, 4.5, {1, 0.95, 0.8}, Palette::Fire);
+        for (int i = 0; i < 3; ++i) Glow(Cr, X + 23 + 9 * i, 8.5 + (i == 1 ? -1.5 : 1), 4, 4, {1, 0.95, 0.8}, Palette::Fire);
         break;
       case 3:
-        Cartridge(Cr, X + 8, 6.5, 17, 5, {0.8, 0.2, 0.12});
-        Cartridge(Cr, X + 24, 11.5, 17, 5, {0.8, 0.2, 0.12});
+        Cartridge(Cr, X + 18, 6, 15, 5, {0.8, 0.2, 0.12});
+        Cartridge(Cr, X + 29, 11, 15, 5, {0.8, 0.2, 0.12});
         break;
       default:
         cairo_save(Cr);
-        cairo_translate(Cr, X + 25, 9);
+        cairo_translate(Cr, X + 31, 8.5);
         cairo_rotate(Cr, M_PI / 2);
-        Rocket(Cr, 0, -14, 24, 5, true);
+        Rocket(Cr, 0, -13, 22, 5, true);
         cairo_restore(Cr);
         break;
     }
-    // The key that selects it, in the lower left corner.
-    Label(Cr, std::to_string(g + 1), X + 10, 40, 9, Palette::Amber, true, 0.5);
+    // A thin rule under the top row, above the count.
+    SetColour(Cr, Palette::Amber, 0.3);
+    cairo_rectangle(Cr, X + 6, 16.5, 38, 1);
+    cairo_fill(Cr);
   }
 }
 

@@ -57,37 +57,37 @@ void PaintInfoPanel(TCanvas& Canvas) {
   cairo_fill(Cr);
 }
 
+// The ticker's panel. The game draws it at y 525 and writes one line of text from
+// y 530, so the strip takes only the top 27 rows (screen rows 525 to 551) and stays
+// above the gun icons; it is see-through enough to show a plane flying under it.
 void PaintInfoText(TCanvas& Canvas) {
   cairo_t* Cr = Canvas.Cr();
-  const double W = Canvas.Width(), H = Canvas.Height();
+  const double W = Canvas.Width(), Top = 1, Bottom = 26, Mid = (Top + Bottom) / 2;
   // A dark glass strip whose right end is an angled tab with an amber edge.
-  cairo_move_to(Cr, 0, 2);
-  cairo_line_to(Cr, W - 22, 2);
-  cairo_line_to(Cr, W - 2, H / 2);
-  cairo_line_to(Cr, W - 22, H - 2);
-  cairo_line_to(Cr, 0, H - 2);
+  cairo_move_to(Cr, 0, Top);
+  cairo_line_to(Cr, W - 16, Top);
+  cairo_line_to(Cr, W - 2, Mid);
+  cairo_line_to(Cr, W - 16, Bottom);
+  cairo_line_to(Cr, 0, Bottom);
   cairo_close_path(Cr);
-  cairo_pattern_t* G = cairo_pattern_create_linear(0, 0, 0, H);
-  cairo_pattern_add_color_stop_rgba(G, 0, 0.20, 0.25, 0.32, 0.88);
-  cairo_pattern_add_color_stop_rgba(G, 1, 0.05, 0.07, 0.10, 0.88);
+  cairo_pattern_t* G = cairo_pattern_create_linear(0, Top, 0, Bottom);
+  cairo_pattern_add_color_stop_rgba(G, 0, 0.16, 0.20, 0.27, 0.66);
+  cairo_pattern_add_color_stop_rgba(G, 1, 0.04, 0.06, 0.09, 0.72);
   cairo_set_source(Cr, G);
   cairo_fill_preserve(Cr);
   cairo_pattern_destroy(G);
   SetColour(Cr, Palette::Amber, 0.9);
-  cairo_set_line_width(Cr, 2);
+  cairo_set_line_width(Cr, 1.5);
   cairo_stroke(Cr);
-  SetColour(Cr, {1, 1, 1}, 0.12);
-  cairo_rectangle(Cr, 0, 4, W - 24, 1);
-  cairo_fill(Cr);
   // Three chevrons inside the tab point the way it slides.
   SetColour(Cr, Palette::Amber, 0.8);
   for (int i = 0; i < 3; ++i) {
-    const double X = W - 44 + 8 * i;
-    cairo_move_to(Cr, X, H / 2 - 7);
-    cairo_line_to(Cr, X + 5, H / 2);
-    cairo_line_to(Cr, X, H / 2 + 7);
+    const double X = W - 36 + 7 * i;
+    cairo_move_to(Cr, X, Mid - 5);
+    cairo_line_to(Cr, X + 4, Mid);
+    cairo_line_to(Cr, X, Mid + 5);
   }
-  cairo_set_line_width(Cr, 2);
+  cairo_set_line_width(Cr, 1.8);
   cairo_stroke(Cr);
 }
 

@@ -20,14 +20,15 @@ struct TCloudPlace {
   double X, Y, Scale, Alpha;
 };
 
+// The island is painted at the size it is shown, never scaled up.
 void PlaceIsland(cairo_t* Cr, const TIslandPlace& P) {
-  TCanvas Island(400, 400);
-  PaintIsland(Island, 0, 0, 400, P.Region, P.Variant);
+  const int Size = static_cast<int>(std::lround(400 * P.Scale));
+  TCanvas Island(Size, Size);
+  PaintIsland(Island, 0, 0, Size, P.Region, P.Variant);
   cairo_save(Cr);
   cairo_translate(Cr, P.X, P.Y);
   cairo_rotate(Cr, P.Angle);
-  cairo_scale(Cr, P.Scale, P.Scale);
-  cairo_set_source_surface(Cr, Island.Surface(), -200, -200);
+  cairo_set_source_surface(Cr, Island.Surface(), -Size / 2.0, -Size / 2.0);
   cairo_paint(Cr);
   cairo_restore(Cr);
 }

@@ -172,34 +172,42 @@ std::function<double(double)> Bubble(double MaxR) {
 }
 
 const TRgb EnemyYellow{0.95, 0.78, 0.18};
+const TRgb EnemyRed{0.86, 0.16, 0.12};
+const TRgb PlayerYellow{1.00, 0.80, 0.16};
+const TRgb PlayerRed{0.86, 0.12, 0.10};
 
 void EnemyMark(TModel& M, int Wing, double X, double Y, double Z, double Dihedral, double R) {
   AddRoundel(M, Wing, X, Y, Z, Dihedral, {{R, Palette::Ink}, {R * 0.78, EnemyYellow}, {R * 0.42, Palette::Ink}});
 }
 
+// The player's plane: a stubby fighter in trainer yellow with a red nose, broad wings
+// and a short tail, so the whole of it fits into the part of its picture that stays on
+// screen when the plane flies as low as it can.
 TModel PlayerModel() {
   TModel M;
-  const TRgb Top = Palette::Olive, Belly = Palette::Belly;
-  AddBody(M, 0, 0, -34, 36, Fuselage(1.4, 6.6, 4.8, 0.66), [&](double T, double Up) {
-    if (T > 0.88) return Mix(Palette::Carmine, Scale(Palette::Carmine, 0.8), Up < 0 ? 1 : 0);
-    if (T > 0.17 && T < 0.22) return Palette::White;
+  const TRgb Top = PlayerYellow, Belly{0.90, 0.86, 0.70};
+  AddBody(M, 0, 0, -22, 22, Fuselage(1.6, 7.2, 5.4, 0.62), [&](double T, double Up) {
+    if (T > 0.86) return Mix(PlayerRed, Scale(PlayerRed, 0.8), Up < 0 ? 1 : 0);
+    if (T > 0.60 && T < 0.70 && Up > 0.3) return Palette::Ink;  // anti-glare panel
+    if (T > 0.14 && T < 0.20) return Palette::Ink;
     return BodyPaint(Top, Belly, Up);
   });
-  AddBody(M, 0, 0, 36, 41, Pointed(4.6), [](double, double) { return Palette::Carmine; }, 1, 1, 0.5, 4);
-  AddBody(M, 0, 4.4, -2, 17, Bubble(3.4), [](double, double) { return Palette::Glass; }, 1, 1.0, 1.2, 10, 12);
-  const int Wing = AddWings(M, EllipticWing(4, 58, 13, -11), -1.5, 0.06, Top, Belly);
-  AddWings(M, EllipticWing(1.5, 22, -22, -33), 0.8, 0.0, Top, Belly);
-  AddFin(M, 0, {{-35, 1.5}, {-23, 3.5}, {-28, 13}, {-33, 14}, {-36, 12}}, Scale(Top, 0.95));
-  AddRoundel(M, Wing, 40, 0, -1.5, 0.06, {{6.2, Palette::Carmine}, {4.2, Palette::White}, {1.9, Palette::Carmine}});
-  // Wingtip stripes that help the eye read the banking.
-  AddRoundel(M, Wing, 54, 1.5, -1.5, 0.06, {{2.2, Palette::White}});
-  M.Props.push_back({{0, 41.5, 0}, 16});
+  AddBody(M, 0, 0, 22, 26, Pointed(5.0), [](double, double) { return PlayerRed; }, 1, 1, 0.5, 4);
+  AddBody(M, 0, 5.0, -6, 9, Bubble(3.8), [](double, double) { return Palette::Glass; }, 1, 1.0, 1.2, 10, 12);
+  const int Wing = AddWings(M, EllipticWing(4, 56, 12, -9), -1.5, 0.06, Top, Belly);
+  AddWings(M, EllipticWing(1.5, 20, -13, -22), 0.8, 0.0, Top, Belly);
+  AddFin(M, 0, {{-22, 1.5}, {-13, 3.5}, {-17, 11}, {-21, 12}, {-23, 10}}, Scale(Top, 0.9));
+  AddRoundel(M, Wing, 36, 1.5, -1.5, 0.06, {{6.4, Palette::Navy}, {4.6, Palette::White}, {2.2, PlayerRed}});
+  // Red wingtips that help the eye read the banking.
+  AddRoundel(M, Wing, 52, 1.5, -1.5, 0.06, {{3.2, PlayerRed}});
+  M.Props.push_back({{0, 26.5, 0}, 15});
   return M;
 }
 
+// Enemies wear cool or red colours that none of the four landscapes has.
 TModel FighterModel() {
   TModel M;
-  const TRgb Top = Palette::Steel, Belly{0.62, 0.66, 0.70};
+  const TRgb Top{0.40, 0.52, 0.74}, Belly{0.70, 0.74, 0.80};
   AddBody(M, 0, 0, -32, 34, Fuselage(1.4, 6.2, 4.6, 0.64), [&](double T, double Up) {
     if (T > 0.86) return EnemyYellow;
     return BodyPaint(Top, Belly, Up);
@@ -216,7 +224,7 @@ TModel FighterModel() {
 
 TModel HeavyFighterModel() {
   TModel M;
-  const TRgb Top{0.31, 0.35, 0.33}, Belly{0.60, 0.64, 0.66};
+  const TRgb Top{0.58, 0.20, 0.18}, Belly{0.70, 0.66, 0.64};
   AddBody(M, 0, 0, -38, 34, Fuselage(1.6, 6.4, 3.8, 0.62), [&](double T, double Up) {
     if (T > 0.86) return Palette::Glass;
     return BodyPaint(Top, Belly, Up);
@@ -225,7 +233,7 @@ TModel HeavyFighterModel() {
   const int Wing = AddWings(M, {{5, 12}, {56, 4}, {57, 2}, {57, -5}, {56, -6}, {5, -12}}, -0.5, 0.04, Top, Belly);
   for (int Side = -1; Side <= 1; Side += 2) {
     AddBody(M, Side * 23, 0.5, -16, 22, Fuselage(1.2, 5.6, 3.5, 0.6), [&](double T, double Up) {
-      if (T > 0.84) return Palette::Carmine;
+      if (T > 0.84) return EnemyYellow;
       return BodyPaint(Top, Belly, Up);
     }, 1, 1, 0.3, 12, 14);
     M.Props.push_back({{Side * 23.0, 23, 0.5}, 12});
@@ -239,7 +247,7 @@ TModel HeavyFighterModel() {
 
 TModel RacerModel() {
   TModel M;
-  const TRgb Top{0.78, 0.76, 0.70}, Belly{0.70, 0.72, 0.74};
+  const TRgb Top{0.90, 0.89, 0.84}, Belly{0.74, 0.76, 0.78};
   AddBody(M, 0, 0, -27, 28, Fuselage(1.2, 5.0, 3.6, 0.6), [&](double T, double Up) {
     if (T > 0.84) return Palette::Carmine;
     if (T < 0.55 && T > 0.08 && Up > 0.75) return Palette::Carmine;  // spine stripe
@@ -259,7 +267,7 @@ TModel RacerModel() {
 
 TModel CargoModel() {
   TModel M;
-  const TRgb Top{0.40, 0.40, 0.33}, Belly{0.62, 0.64, 0.62};
+  const TRgb Top{0.66, 0.70, 0.76}, Belly{0.74, 0.76, 0.78};
   AddBody(M, 0, 0, -46, 46, Fuselage(2.0, 10, 7.0, 0.6), [&](double T, double Up) {
     if (T > 0.93 && Up > 0.2) return Palette::Glass;
     return BodyPaint(Top, Belly, Up);
@@ -276,14 +284,14 @@ TModel CargoModel() {
     }
   }
   AddWings(M, {{2, -32}, {24, -36}, {24, -43}, {2, -45}}, 3, 0, Top, Belly);
-  AddFin(M, 0, {{-46, 3}, {-30, 8}, {-40, 24}, {-46, 24}}, Top);
+  AddFin(M, 0, {{-46, 3}, {-30, 8}, {-40, 24}, {-46, 24}}, EnemyRed);
   EnemyMark(M, Wing, 54, 0, 9.5, 0.02, 4.6);
   return M;
 }
 
 TModel HelicopterModel() {
   TModel M;
-  const TRgb Top{0.42, 0.40, 0.28}, Belly{0.58, 0.58, 0.52};
+  const TRgb Top{0.88, 0.46, 0.14}, Belly{0.70, 0.62, 0.52};
   AddBody(M, 0, 0, -8, 26, [](double T) { return 11.0 * std::pow(std::sin(M_PI * (0.08 + 0.84 * T)), 0.55); },
           [&](double T, double Up) {
             if (T > 0.68 && Up > -0.3) return Palette::Glass;
@@ -465,24 +473,42 @@ TModel ModelOf(int Kind) {
   }
 }
 
-// Paints one sheet: a soft shadow of all planes towards the lower right, then the planes.
-void PaintSheet(TCanvas& Canvas, const std::vector<std::pair<TModel, TView>>& Planes, int CellW) {
+// Paints one sheet: a light halo and a dark outline around every plane, so it reads on
+// dark woods, bright snow and under fog alike; then a soft shadow towards the lower
+// right; then the planes.
+void PaintSheet(TCanvas& Canvas, const std::vector<std::pair<TModel, TView>>& Planes, int CellW, double ShadowDX,
+                double ShadowDY) {
+  TCanvas Shape(Canvas.Width(), Canvas.Height());
+  for (const auto& [M, V] : Planes) Render(Shape.Cr(), M, V, true);
+  cairo_t* Cr = Canvas.Cr();
+  const auto Ring = [&](double Radius, TRgb Colour, double Alpha) {
+    TCanvas Layer(Canvas.Width(), Canvas.Height());
+    cairo_t* L = Layer.Cr();
+    for (int k = 0; k < 16; ++k) {
+      const double A = k * M_PI / 8;
+      cairo_set_source_rgba(L, Colour.R, Colour.G, Colour.B, 1);
+      cairo_mask_surface(L, Shape.Surface(), Radius * std::cos(A), Radius * std::sin(A));
+    }
+    cairo_set_source_surface(Cr, Layer.Surface(), 0, 0);
+    cairo_paint_with_alpha(Cr, Alpha);
+  };
   {
     TCanvas Shadow(Canvas.Width(), Canvas.Height());
-    for (const auto& [M, V] : Planes) Render(Shadow.Cr(), M, V, true);
+    cairo_set_source_surface(Shadow.Cr(), Shape.Surface(), 0, 0);
+    cairo_paint(Shadow.Cr());
     Blur(Shadow, 2, 2);
-    cairo_t* Cr = Canvas.Cr();
     for (size_t i = 0; i < Planes.size(); ++i) {
       cairo_save(Cr);
       cairo_rectangle(Cr, static_cast<double>(i) * CellW, 0, CellW, Canvas.Height());
       cairo_clip(Cr);
-      cairo_set_source_surface(Cr, Shadow.Surface(), 4, 6);
-      cairo_paint_with_alpha(Cr, 0.30);
+      cairo_set_source_surface(Cr, Shadow.Surface(), ShadowDX, ShadowDY);
+      cairo_paint_with_alpha(Cr, 0.35);
       cairo_restore(Cr);
     }
   }
+  Ring(2.8, {0.97, 0.96, 0.90}, 0.55);
+  Ring(1.5, Palette::Ink, 0.95);
   for (size_t i = 0; i < Planes.size(); ++i) {
-    cairo_t* Cr = Canvas.Cr();
     cairo_save(Cr);
     cairo_rectangle(Cr, static_cast<double>(i) * CellW, 0, CellW, Canvas.Height());
     cairo_clip(Cr);
@@ -497,16 +523,17 @@ void PaintShip(TCanvas& Canvas) {
   std::vector<std::pair<TModel, TView>> Planes;
   for (int c = 0; c < 11; ++c) {
     const double Bank = (c - 5) / 5.0 * 46.0 * M_PI / 180.0;
-    Planes.push_back({PlayerModel(), TView{128.0 * c + 64, 41, 0.93, Bank, 0}});
+    // Nose at the top row, tail above row 37: the rows on screen at the lowest position.
+    Planes.push_back({PlayerModel(), TView{128.0 * c + 64, 20.5, 0.7, Bank, 0}});
   }
-  PaintSheet(Canvas, Planes, 128);
+  PaintSheet(Canvas, Planes, 128, 3, 4);
 }
 
 void PaintEnemy(TCanvas& Canvas) {
   std::vector<std::pair<TModel, TView>> Planes;
   const double CY[5] = {48, 49, 47, 49, 48};
   for (int k = 0; k < 5; ++k) Planes.push_back({ModelOf(k), TView{128.0 * k + 64, CY[k], 1, 0, M_PI}});
-  PaintSheet(Canvas, Planes, 128);
+  PaintSheet(Canvas, Planes, 128, 4, 6);
 }
 
 void PaintPlaneAt(cairo_t* Cr, int Kind, double CX, double CY, double Scale, double Bank, double Heading) {
