@@ -23,11 +23,18 @@ namespace {
 
 using TProperties = std::function<void(TObjectWriter&)>;
 
-// A font file with the properties Write puts in, followed by Table.
-std::string FontFile(const TProperties& Write, const std::string& Table) {
+TBitmap SampleSheet();
+
+// A font file with the properties Write puts in, followed by Table. Unless WithSheet
+// is false, a glyph sheet comes first (a font without one does not load).
+std::string FontFile(const TProperties& Write, const std::string& Table, bool WithSheet = true) {
   TObjectWriter Writer;
   Writer.WriteSignature();
   Writer.WriteObjectHeader("TXSLoadClass", "");
+  if (WithSheet) {
+    Writer.WritePropertyName("CharMap.Data");
+    Writer.WriteBinary(EncodePicture(SampleSheet()));
+  }
   Write(Writer);
   Writer.WriteEndOfList();
   Writer.WriteEndOfList();
@@ -37,14 +44,15 @@ std::string FontFile(const TProperties& Write, const std::string& Table) {
 TXSGlyphTable SampleTable() {
   TXSGlyphTable Table{};
   for (int i = 0; i < 256; ++i) {
-    Table[i] = TXSCharacter{i % 7, i % 5 - 2, 2 * i + 3, i + 9, i - 100, i % 3 == 0};
+    Table[i] = TXSCharacter{i % 5, i - 100, 2 * i + 3, i + 9, i % 7, i % 3 == 0};
   }
   Table[0x41] = TXSCharacter{0, 6, 4, 8, 1, false};
   return Table;
 }
 
+// Large enough for every cell of SampleTable.
 TBitmap SampleSheet() {
-  TBitmap Sheet(6, 4, 0xFF000000);
+  TBitmap Sheet(520, 270, 0xFF000000);
   Sheet.SetPixel(1, 1, 0xFFFFFFFF);
   Sheet.SetPixel(2, 1, 0x7FFFFFFF);
   return Sheet;
@@ -100,8 +108,8 @@ TEST_F(FontFileTest, WhatTheWriterWritesIsReadBackWhole) {
   // The sheet became the next texture slot.
   EXPECT_EQ(F.ImageIndex, 2);
   ASSERT_EQ(Sprites.Textures().Count(), 3);
-  EXPECT_EQ(Sprites.Textures()[2].ImageWidth, 6u);
-  EXPECT_EQ(Sprites.Textures()[2].ImageHeight, 4u);
+  EXPECT_EQ(Sprites.Textures()[2].ImageWidth, 520u);
+  EXPECT_EQ(Sprites.Textures()[2].ImageHeight, 270u);
 }
 
 TEST_F(FontFileTest, AllowedEncodingsOfEachValue) {
@@ -183,7 +191,7 @@ TEST_F(FontFileTest, MissingPropertiesAreZeroAndAnEmptySheetStopsTheLoad) {
     }
     return std::string("loaded");
   };
-  EXPECT_EQ(Stopped(FontFile([](TObjectWriter&) {}, EncodeGlyphTable(SampleTable()))),
+  EXPECT_EQ(Stopped(FontFile([](TObjectWriter&) {}, EncodeGlyphTable(SampleTable()), false)),
             "Could not create texture from bitmap.");
   const TXSFont& F = Font();  // the font stays in the list with what was read
   EXPECT_TRUE(F.CharMap.Empty());
@@ -196,12 +204,12 @@ TEST_F(FontFileTest, MissingPropertiesAreZeroAndAnEmptySheetStopsTheLoad) {
   // A picture of size 0 is an empty picture too.
   EXPECT_EQ(Stopped(FontFile(
                 [](TObjectWriter& W) { W.WritePropertyName("CharMap.Data"), W.WriteBinary(std::string(4, '\0')); },
-                "")),
+                "", false)),
             "Could not create texture from bitmap.");
   EXPECT_TRUE(Font(1).CharMap.Empty());
   // With no renderer attached nothing is uploaded and nothing is missed.
   TXSFontEngine Bare;
-  const std::string File = FontFile([](TObjectWriter&) {}, "");
+  const std::string File = FontFile([](TObjectWriter&) {}, "", false);
   TMemoryStream Stream(File.data(), File.size());
   EXPECT_EQ(Bare.LoadFontFromStream(Stream), 0);
 }
@@ -210,7 +218,7 @@ TEST_F(FontFileTest, MissingPropertiesAreZeroAndAnEmptySheetStopsTheLoad) {
 // moment the font is read: no draw then reaches outside the sheet, whatever the file says.
 TEST_F(FontFileTest, GlyphCellsOutsideTheSheetAreUndefined) {
   TXSLoadClass Props;
-  Props.CharMap = SampleSheet();  // 6 x 4
+  Props.CharMap = TBitmap(6, 4, 0xFF000000);
   const struct {
     TXSCharacter Cell;  // Top, Ascent, Right, Bottom, Left
     bool Empty;

@@ -342,7 +342,7 @@ TEST_F(FormTest, StartUpFailureTable) {
     }
     test::WritePackage(Pak, Entries);
   };
-  auto Game = [&] { test::TGamePackage().Write(Pak); };
+  auto WholeGame = [&] { Game.Write(Pak); };
   const struct {
     const char* Name;
     std::function<void(TFakeDisplay&)> Prepare;
@@ -356,15 +356,15 @@ TEST_F(FormTest, StartUpFailureTable) {
       {"not a package", [&](TFakeDisplay&) { Dir.Write("paka.pak", "no package at all"); },
        "Invalid stream format", {"package " + Pak}},
       {"cut inside the last entry",
-       [&](TFakeDisplay&) { Game(), std::filesystem::resize_file(Pak, std::filesystem::file_size(Pak) - 10); },
+       [&](TFakeDisplay&) { WholeGame(), std::filesystem::resize_file(Pak, std::filesystem::file_size(Pak) - 10); },
        "Stream read error", {"font entry font\\font of " + Pak}},
-      {"renderer", [&](TFakeDisplay& D) { Game(), D.FResult = TDeviceResult::drNoDevice; },
+      {"renderer", [&](TFakeDisplay& D) { WholeGame(), D.FResult = TDeviceResult::drNoDevice; },
        "Could not create Direct3D device.", {"renderer: the fake device's reason"}},
       {"a picture declaring 20000 x 20000", [&](TFakeDisplay&) { Replace("menu\\logo", test::MakeHostilePng(20000, 20000)); },
        "Could not create texture from stream.", {"picture entry menu\\logo of " + Pak, "20000 x 20000"}},
-      {"a picture beyond the device's size", [&](TFakeDisplay& D) { Game(), D.PreCheckSide = 4; },
+      {"a picture beyond the device's size", [&](TFakeDisplay& D) { WholeGame(), D.PreCheckSide = 4; },
        "Could not create texture from stream.", {"picture entry ", "pixels, more than 4 x 4"}},
-      {"a picture the device refuses", [&](TFakeDisplay& D) { Game(), D.MaxSide = 4; },
+      {"a picture the device refuses", [&](TFakeDisplay& D) { WholeGame(), D.MaxSide = 4; },
        "Could not create texture from stream.", {"picture entry ", "too large for the fake device"}},
       {"a picture that does not decode", [&](TFakeDisplay&) { Replace("menu\\logo", "not a picture"); },
        "Could not create texture from stream.", {"picture entry menu\\logo", "not a PNG, BMP or JPEG picture"}},
@@ -376,7 +376,7 @@ TEST_F(FormTest, StartUpFailureTable) {
        },
        "Could not create texture from bitmap.", {"font entry font\\font of " + Pak, "no glyph sheet"}},
       {"a glyph sheet the device refuses",
-       [&](TFakeDisplay& D) { Game(), D.PreCheckSide = 100; },
+       [&](TFakeDisplay& D) { WholeGame(), D.PreCheckSide = 100; },
        "Could not create texture from bitmap.", {"font entry font\\font", "512 x 8 pixels"}},
   };
   for (const auto& Case : Cases) {
