@@ -47,28 +47,51 @@ void RememberXWindow(SDL_Window* Window) {
   }
 }
 
-// Without a window manager nobody grants a full-screen window its place: SDL sizes it
-// for the display but it stays where it was created. Here it is put over the whole
-// display. With a window manager (one announces itself on the root window) nothing is
-// done; the manager places it.
-void CoverDisplayWithoutWindowManager(SDL_Window* Window) {
+// Whether a window manager runs on Window's display (one announces itself on the
+// root window). Without X11 one is assumed.
+bool HasWindowManager(SDL_Window* Window) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return true;
+  ::Display* Dpy = Info.info.x11.display;
+  const Atom Check = XInternAtom(Dpy, "_NET_SUPPORTING_WM_CHECK", True);
+  if (Check == None) return false;
+  Atom Type = None;
+  int Format = 0;
+  unsigned long Count = 0, After = 0;
+  unsigned char* Data = nullptr;
+  const int Got = XGetWindowProperty(Dpy, DefaultRootWindow(Dpy), Check, 0, 1, False, XA_WINDOW,
+                                     &Type, &Format, &Count, &After, &Data);
+  if (Data) XFree(Data);
+  return Got == Success && Count == 1;
+}
+
+// Puts Window over the whole display it is on.
+void CoverDisplay(SDL_Window* Window) {
+  SDL_Rect Bounds;
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(Window)), &Bounds) != 0) return;
+  SDL_SetWindowPosition(Window, Bounds.x, Bounds.y);
+  SDL_SetWindowSize(Window, Bounds.w, Bounds.h);
+}
+
+// A full-screen window that does not lie over the whole display (no manager placed
+// it, or SDL put it back where it was made) is moved there on the X server itself;
+// SDL learns the new place from the server's answer.
+void KeepOverDisplay(SDL_Window* Window) {
   SDL_SysWMinfo Info;
   SDL_VERSION(&Info.version);
   if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return;
-  ::Display* Dpy = Info.info.x11.display;
-  const Atom Check = XInternAtom(Dpy, "_NET_SUPPORTING_WM_CHECK", True);
-  if (Check != None) {
-    Atom Type = None;
-    int Format = 0;
-    unsigned long Count = 0, After = 0;
-    unsigned char* Data = nullptr;
-    const int Got = XGetWindowProperty(Dpy, DefaultRootWindow(Dpy), Check, 0, 1, False, XA_WINDOW,
-                                       &Type, &Format, &Count, &After, &Data);
-    if (Data) XFree(Data);
-    if (Got == Success && Count == 1) return;
-  }
   SDL_Rect Bounds;
   if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(Window)), &Bounds) != 0) return;
+  ::Display* Dpy = Info.info.x11.display;
+  XWindowAttributes Attributes;
+  ::Window Child = 0;
+  int X = 0, Y = 0;
+  if (!XGetWindowAttributes(Dpy, Info.info.x11.window, &Attributes) ||
+      !XTranslateCoordinates(Dpy, Info.info.x11.window, DefaultRootWindow(Dpy), 0, 0, &X, &Y, &Child)) {
+    return;
+  }
+  if (X == Bounds.x && Y == Bounds.y && Attributes.width == Bounds.w && Attributes.height == Bounds.h) return;
   XMoveResizeWindow(Dpy, Info.info.x11.window, Bounds.x, Bounds.y, static_cast<unsigned>(Bounds.w),
                     static_cast<unsigned>(Bounds.h));
   XRaiseWindow(Dpy, Info.info.x11.window);
@@ -167,6 +190,8 @@ struct TAppWindow::TImpl {
   std::atomic<uint64_t> Presented{0};
   std::function<void()> OnFirstPresent;
   std::string DeviceError;  // SDL's reason when CreateDevice failed
+  bool CoverWithoutManager = false;  // full screen with no window manager to grant it
+  bool FullScreen = false;
 
   void Post(TUserCode Code) {
     SDL_Event E{};
@@ -231,15 +256,15 @@ TDeviceResult TAppWindow::CreateDevice(bool FullScreen, int32_t Width, int32_t H
     return TDeviceResult::drNoDisplayMode;
   }
   if (FullScreen) {
-    // A window manager grants the full-screen state; without one nobody does, and the
-    // window would keep its size while SDL draws for the whole display. So the window
-    // is also made the display's size at its origin before the state is asked for.
-    SDL_Rect Bounds;
-    if (SDL_GetDisplayBounds(0, &Bounds) == 0) {
-      SDL_SetWindowPosition(FImpl->Window, Bounds.x, Bounds.y);
-      SDL_SetWindowSize(FImpl->Window, Bounds.w, Bounds.h);
-    }
-    SDL_SetWindowFullscreen(FImpl->Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // A window manager grants the full-screen state. Without one nobody does: the
+    // window would keep its size while SDL draws for the whole display. There the
+    // borderless window is simply made the size of the display, at its origin.
+    // With one, the window is given the display's size first as well, so that SDL's
+    // idea of its size is right before the manager's answer comes.
+    FImpl->FullScreen = true;
+    FImpl->CoverWithoutManager = !HasWindowManager(FImpl->Window);
+    CoverDisplay(FImpl->Window);
+    if (!FImpl->CoverWithoutManager) SDL_SetWindowFullscreen(FImpl->Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   if (FImpl->Renderer) SDL_DestroyRenderer(FImpl->Renderer);
   FImpl->Renderer = nullptr;
@@ -308,7 +333,7 @@ bool TAppWindow::KeyHeld(uint16_t Key) const {
 
 void TAppWindow::Run(IFormEvents& Events) {
   SDL_ShowWindow(FImpl->Window);
-  if (SDL_GetWindowFlags(FImpl->Window) & SDL_WINDOW_FULLSCREEN) CoverDisplayWithoutWindowManager(FImpl->Window);
+  if (FImpl->FullScreen) KeepOverDisplay(FImpl->Window);
   SDL_RaiseWindow(FImpl->Window);
   FImpl->Active = (SDL_GetWindowFlags(FImpl->Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
   bool Closed = false;
@@ -333,12 +358,13 @@ void TAppWindow::Run(IFormEvents& Events) {
             case SDL_WINDOWEVENT_FOCUS_GAINED: FImpl->Active = true; break;
             case SDL_WINDOWEVENT_FOCUS_LOST: FImpl->Active = false; break;
             case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED: FImpl->NeedRepaint = true; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+              FImpl->NeedRepaint = true;
+              if (FImpl->FullScreen) KeepOverDisplay(FImpl->Window);
+              break;
             case SDL_WINDOWEVENT_MOVED:
-              // SDL may put a full-screen window back where it was made.
-              if (SDL_GetWindowFlags(FImpl->Window) & SDL_WINDOW_FULLSCREEN) {
-                CoverDisplayWithoutWindowManager(FImpl->Window);
-              }
+            case SDL_WINDOWEVENT_SHOWN:
+              if (FImpl->FullScreen) KeepOverDisplay(FImpl->Window);
               break;
             default: break;
           }

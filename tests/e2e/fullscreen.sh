@@ -27,18 +27,41 @@ click_picture() {
   sleep 0.5
 }
 
+# The picture's colour once it differs from $1 (at most 5 s later).
+changed_from() {
+  local colour
+  for _ in $(seq 50); do
+    colour=$(picture_colour)
+    [ "$colour" != "$1" ] && break
+    sleep 0.1
+  done
+  echo "$colour"
+}
+
 run_case() {
   make_install
   printf '[screen]\nfullscreen=1\n' >"$PROG/config.ini"
   start_game
-  wait_window Korvala
-  sleep 1.5
-  local geometry
-  geometry=$(xwininfo -id "$WIN")
-  echo "$geometry" | grep -q 'Width: 1280' || fail "$1: width: $geometry"
-  echo "$geometry" | grep -q 'Height: 800' || fail "$1: height: $geometry"
-  echo "$geometry" | grep -q 'Absolute upper-left X:  0' || fail "$1: x: $geometry"
-  echo "$geometry" | grep -q 'Absolute upper-left Y:  0' || fail "$1: y: $geometry"
+  # The window is in place once start-up has shown it (and a manager, if any, has
+  # answered); wait for that, then check it.
+  local geometry=""
+  for _ in $(seq 200); do
+    WIN=$(xdotool search --name '^Korvala$' 2>/dev/null | head -n 1 || true)
+    if [ -n "$WIN" ]; then
+      geometry=$(xwininfo -id "$WIN" 2>/dev/null || true)
+      grep -q 'IsViewable' <<<"$geometry" && grep -q 'geometry 1280x800+0+0' <<<"$geometry" && break
+    fi
+    sleep 0.05
+  done
+  grep -q 'Width: 1280' <<<"$geometry" || fail "$1: width: $geometry"
+  grep -q 'Height: 800' <<<"$geometry" || fail "$1: height: $geometry"
+  grep -q 'Absolute upper-left X:  0' <<<"$geometry" || fail "$1: x: $geometry"
+  grep -q 'Absolute upper-left Y:  0' <<<"$geometry" || fail "$1: y: $geometry"
+  for _ in $(seq 100); do
+    [ "$(picture_colour)" != "0 0 0" ] && break
+    sleep 0.05
+  done
+  sleep 0.5
   # The bars are black, the picture is not.
   [ "$(pixel 40 400)" = "0 0 0" ] || fail "$1: left bar: $(pixel 40 400)"
   [ "$(pixel 1240 400)" = "0 0 0" ] || fail "$1: right bar: $(pixel 1240 400)"
@@ -46,12 +69,12 @@ run_case() {
   splash=$(picture_colour)
   [ "$splash" != "0 0 0" ] || fail "$1: no picture"
   click_picture 300 300  # skips the intro
-  menu=$(picture_colour)
+  menu=$(changed_from "$splash")
   [ "$menu" != "$splash" ] || fail "$1: the click did not reach the intro"
   # The pointer over the picture's (560, 200) is the menu's cursor there.
   [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/fullscreen-$1-menu.png"
   click_picture 560 200  # "Sākt": the mails
-  mails=$(picture_colour)
+  mails=$(changed_from "$menu")
   [ "$mails" != "$menu" ] || fail "$1: the click on \"Sākt\" missed"
   [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/fullscreen-$1-mails.png"
   press Escape           # in the menus: the end
@@ -60,7 +83,11 @@ run_case() {
   echo "$1: full screen 1280x800+0+0, bars black, clicks land"
 }
 
-run_case no-wm
 start_window_manager
 run_case openbox
+kill "$WM_PID"
+wait "$WM_PID" 2>/dev/null || true
+WM_PID=""
+xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null || true
+run_case no-wm
 echo "PASS"

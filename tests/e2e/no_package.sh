@@ -23,8 +23,9 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 [ -n "$box" ] || fail "no message box: $(windows_named Korvala)"
-[ "$(windows_named Korvala | wc -l)" -eq 1 ] || xwininfo -id "$(windows_named Korvala | awk '$2 == "800x600" {print $1}')" |
-  grep -q 'IsUnMapped' || fail "the game window is shown with the box"
+for w in $(windows_named Korvala | awk '$2 == "800x600" {print $1}'); do
+  grep -q 'IsUnMapped' <<<"$(xwininfo -id "$w")" || fail "the game window is shown with the box"
+done
 xdotool windowfocus --sync "$box"
 xdotool key Return
 wait_exit 2

@@ -26,7 +26,7 @@ wait_box() {
   [ -n "$BOX" ] || fail "no message box: $(windows_named Korvala)"
   # The game's own window is not on the screen beside the box.
   for w in $(windows_named Korvala | awk '$2 == "800x600" {print $1}'); do
-    xwininfo -id "$w" | grep -q 'IsViewable' && fail "the game window is shown with the box"
+    grep -q 'IsViewable' <<<"$(xwininfo -id "$w")" && fail "the game window is shown with the box"
   done
   return 0
 }
