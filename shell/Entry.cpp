@@ -1,5 +1,6 @@
-// Process entry: the application and its window, the form's start-up, the event loop
-// until the window closes, and the form's shutdown. No arguments are read.
+// Process entry: the command line, the data directory, the application and its window,
+// the form's start-up, the event loop until the window closes, and the form's shutdown.
+// --help, --version and a wrong command line end the program before anything starts.
 // With KORVALA_STARTUP_TRACE set, one line on stderr tells how long after the process
 // started the first frame was on the window (bench/startup.sh reads it).
 #include <time.h>
@@ -11,13 +12,16 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/Clock.h"
+#include "platform/DataDirectory.h"
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Sound.h"
 #include "platform/Window.h"
+#include "shell/CommandLine.h"
 #include "shell/Form1.h"
 
 namespace {
@@ -44,8 +48,29 @@ long MsSinceProcessStart() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace korvala;
+  const TCommandLine Options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (Options.Action) {
+    case TCommandLine::caHelp:
+      std::fputs(UsageText().c_str(), stdout);
+      return 0;
+    case TCommandLine::caVersion:
+      std::fputs(VersionText().c_str(), stdout);
+      return 0;
+    case TCommandLine::caError:
+      std::fprintf(stderr, "korvala: %s\n%s", Options.Error.c_str(), UsageText().c_str());
+      return kExitUsage;
+    case TCommandLine::caPlay:
+      break;
+  }
+  if (!Options.ReplayFile.empty()) {
+    std::fputs("korvala: this build cannot play replays.\n", stderr);
+    return 1;
+  }
+  const TDataDirectory Data = ChooseDataDirectory(CurrentDataPlaces());
+  if (!Data.Warning.empty()) std::fprintf(stderr, "%s\n", Data.Warning.c_str());
+
   const bool Trace = std::getenv("KORVALA_STARTUP_TRACE") != nullptr;
   const long MainAt = Trace ? MsSinceProcessStart() : 0;
   try {
@@ -55,8 +80,8 @@ int main() {
     TDXWaveList WaveList(Sound);
     TDXInput Input(Window);
     TRealClock Clock;
-    TForm1 Form({Clock, Window, Input, WaveList, &Window.Synchronizer(), ProgramDirectory(),
-                 CurrentDirectory()});
+    TForm1 Form({Clock, Window, Input, WaveList, &Window.Synchronizer(), Data.Directory, CurrentDirectory(),
+                 Options.Screen});
     try {
       Form.FormCreate();
     } catch (const std::exception& Error) {
