@@ -1,6 +1,7 @@
-// Process entry: the application and its window, the form's start-up, the event loop
-// until the window closes, and the form's shutdown. Every mission is recorded as a
-// replay; --replay plays one back (shell/ReplayMain.h).
+// Process entry: the command line, the data directory, the application and its window,
+// the form's start-up, the event loop until the window closes, and the form's shutdown.
+// --help, --version and a wrong command line end the program before anything starts.
+// Every mission is recorded as a replay; --replay plays one back (shell/ReplayMain.h).
 // A failed start-up shows its message and ends with status 1; SIGINT and SIGTERM end
 // the program as a close request does (status 0), or at once while the message is up.
 // With KORVALA_STARTUP_TRACE set, one line on stderr tells how long after the process
@@ -19,14 +20,17 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/Clock.h"
+#include "platform/DataDirectory.h"
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Signals.h"
 #include "platform/Sound.h"
 #include "platform/Window.h"
+#include "shell/CommandLine.h"
 #include "shell/Form1.h"
 #include "shell/Replay.h"
 #include "shell/ReplayMain.h"
@@ -86,8 +90,24 @@ class TSignalTarget {
 int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit makes a write fail, not the game
   using namespace korvala;
+  const TCommandLine Options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (Options.Action) {
+    case TCommandLine::caHelp:
+      std::fputs(UsageText().c_str(), stdout);
+      return 0;
+    case TCommandLine::caVersion:
+      std::fputs(VersionText().c_str(), stdout);
+      return 0;
+    case TCommandLine::caError:
+      std::fprintf(stderr, "korvala: %s\n%s", Options.Error.c_str(), UsageText().c_str());
+      return kExitUsage;
+    case TCommandLine::caPlay:
+      break;
+  }
   // A replay played back ends on a signal as any program does: it has nothing to save.
-  if (const int Status = ReplayMain(argc, argv); Status >= 0) return Status;
+  if (!Options.ReplayFile.empty()) return ReplayMain(Options.ReplayFile, Options.Headless, Options.Fast);
+  const TDataDirectory Data = ChooseDataDirectory(CurrentDataPlaces());
+  if (!Data.Warning.empty()) std::fprintf(stderr, "%s\n", Data.Warning.c_str());
   // SIGINT and SIGTERM are taken by a thread of ours from here on: before any other
   // thread starts, so that every thread has them blocked.
   TEndSignals EndSignals;
@@ -100,9 +120,9 @@ int main(int argc, char** argv) {
     TDXWaveList WaveList(Sound);
     TDXInput Input(Window);
     TRealClock Clock;
-    TForm1 Form({Clock, Window, Input, WaveList, &Window.Synchronizer(), ProgramDirectory(),
-                 CurrentDirectory()});
-    Form.RecordReplays(ReplayFolder(ProgramDirectory()));
+    TForm1 Form({Clock, Window, Input, WaveList, &Window.Synchronizer(), Data.Directory, CurrentDirectory(),
+                 Options.Screen});
+    Form.RecordReplays(ReplayFolder(Data.Directory));
     // A signal is a close request, also during start-up: the loop then ends at once.
     std::atomic<bool> EndRequested{false};
     TSignalTarget Target(EndSignals, [&Window, &EndRequested](int) {

@@ -53,7 +53,8 @@ TForm1::TForm1(const TFormServices& Services)
       FWaveList(Services.WaveList),
       FSync(Services.Sync),
       FProgramDirectory(Services.ProgramDirectory),
-      FCurrentDirectory(Services.CurrentDirectory) {}
+      FCurrentDirectory(Services.CurrentDirectory),
+      FScreenOverrides(Services.Screen) {}
 
 TForm1::~TForm1() { FormDestroy(); }
 
@@ -101,6 +102,7 @@ void TForm1::CreateSteps() {
   FCloudAlpha = 50;
   FCloudAlphaRange = 50;
   ReadSettings(*FIni, Settings);
+  if (FScreenOverrides.FullScreen) Settings.FFullScreen = *FScreenOverrides.FullScreen;  // this run only
   FTerrainCount = 25;
   FTerrainKind = 0;
   Settings.FProgress = ReadProgress(*FIni, Settings.FProfile);

@@ -19,6 +19,7 @@
 #include "platform/FormWindow.h"
 #include "platform/Random.h"
 #include "platform/Types.h"
+#include "shell/CommandLine.h"
 
 namespace korvala {
 
@@ -41,8 +42,9 @@ struct TFormServices {
   TDXInput& Input;
   TDXWaveList& WaveList;
   TSynchronizer* Sync = nullptr;  // runs calls on the window thread; may be absent
-  std::string ProgramDirectory;   // config.ini lives here
+  std::string ProgramDirectory;   // the data directory: config.ini lives here
   std::string CurrentDirectory;   // paka.pak is looked up here
+  TScreenOverrides Screen = {};   // from the command line, over config.ini's [screen]
 };
 
 class TForm1 : public TComponent, public IFormEvents {
@@ -109,6 +111,7 @@ class TForm1 : public TComponent, public IFormEvents {
   TXSFontEngine* FontEngine() const { return FFontEngine.get(); }
   TXSTimer* Timer() const { return FTimer.get(); }
   TIniFile* Ini() const { return FIni.get(); }
+  const TScreenOverrides& ScreenOverrides() const { return FScreenOverrides; }
 
   // Replays: the tape every outside reading goes through. RecordReplays makes every
   // mission from now on be recorded into Folder; call it before FormCreate.
@@ -242,6 +245,7 @@ class TForm1 : public TComponent, public IFormEvents {
   TSynchronizer* FSync;
   std::string FProgramDirectory;
   std::string FCurrentDirectory;
+  TScreenOverrides FScreenOverrides;
 
   std::mutex FLock;           // serialises DoFrame and the window handlers
   bool FDestroying = false;   // FormDestroy has begun: no frame starts any more

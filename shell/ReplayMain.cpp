@@ -203,22 +203,8 @@ int RunWindowed(TPlayback& P, const std::string& Folder) {
 
 }  // namespace
 
-int ReplayMain(int argc, char** argv) {
-  if (argc <= 1) return -1;
-  TOptions O;
-  for (int i = 1; i < argc; ++i) {
-    const std::string Arg = argv[i];
-    if (Arg == "--replay" && i + 1 < argc) {
-      O.File = argv[++i];
-    } else if (Arg == "--headless") {
-      O.Headless = true;
-    } else if (Arg == "--fast") {
-      O.Fast = true;
-    } else {
-      std::fprintf(stderr, "Korvala: unknown argument %s\n%s", Arg.c_str(), kUsage);
-      return 2;
-    }
-  }
+int ReplayMain(const std::string& File, bool Headless, bool Fast) {
+  TOptions O{File, Headless, Fast};
   if (O.File.empty() || (O.Fast && !O.Headless)) {
     std::fputs(kUsage, stderr);
     return 2;

@@ -3,10 +3,12 @@
 //   korvala --replay FILE --headless [--fast]  without a window; one JSON line of results
 #pragma once
 
+#include <string>
+
 namespace korvala {
 
-// -1 when the command line asks for no replay (the game starts as usual); otherwise the
-// program's exit status: 0 the replay matched, 1 it did not, 2 it could not be played.
-int ReplayMain(int argc, char** argv);
+// Plays the replay in File; the program's exit status: 0 the replay matched, 1 it did
+// not, 2 it could not be played (or --fast without --headless).
+int ReplayMain(const std::string& File, bool Headless, bool Fast);
 
 }  // namespace korvala
