@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/DrawList.h"
@@ -13,21 +14,30 @@
 
 namespace korvala {
 
+class TTerrainCache;
+
 class TPresenter {
  public:
-  explicit TPresenter(SDL_Renderer* Renderer) : FRenderer(Renderer) {}
+  explicit TPresenter(SDL_Renderer* Renderer);
   ~TPresenter();
   TPresenter(const TPresenter&) = delete;
   TPresenter& operator=(const TPresenter&) = delete;
 
   // Makes the texture of Slot from Image; a slot without one draws nothing.
   void Upload(int32_t Slot, const TImage& Image);
-  // Clears to the list's colour and draws its commands in order (no present).
+  // Clears to the list's colour and draws its commands in order (no present). The
+  // leading water and terrain draws come from the kept picture while the cache is on.
   void Replay(const TDrawList& List);
+  // Draws commands as they are onto the current target.
+  void DrawRange(const TDrawCommand* Begin, const TDrawCommand* End);
   int TextureCount() const { return static_cast<int>(FTextures.size()); }
+  // The kept picture of the scrolled background: on by default.
+  void SetTerrainCache(bool On);
+  TTerrainCache* TerrainCache() const { return FCache.get(); }
 
  private:
   SDL_Renderer* FRenderer;
+  std::unique_ptr<TTerrainCache> FCache;
   std::vector<SDL_Texture*> FTextures;  // by slot; nullptr where nothing was uploaded
 };
 

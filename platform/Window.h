@@ -54,6 +54,7 @@ class TAppWindow final : public IFormWindow, public IDisplay, public IKeySource 
                              TFrameExchange& Frames) override;
   void UploadTexture(int32_t Slot, const TImage& Image) override;
   void ReleaseDevice() override;
+  void SetVSync(bool On) override;
 
   // IKeySource
   bool KeyHeld(uint16_t Key) const override;

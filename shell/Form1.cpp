@@ -94,6 +94,8 @@ void TForm1::OpenPackage() {
 
 void TForm1::CreateRenderer() {
   FSprites = std::make_unique<TDXDirect3DSprites>(FWindow.Display());
+  // [screen] vsync=0 presents without waiting for the display's refresh.
+  if (IDisplay* Display = FWindow.Display()) Display->SetVSync(FIni->ReadInteger("screen", "vsync", 1) != 0);
   FSprites->Initialize(Settings.FFullScreen, 800, 600, true, 1, 2);
 }
 
@@ -185,6 +187,17 @@ void TForm1::DoFrame(TObject* /*Sender*/) {
   }
   FSprites->EndFrame();
   FLastFrameTick = FClock.TickCount();
+  HoldTimerUntilNextFrame();
+}
+
+// Every call before the gate opens again would return at once, so the timer sleeps
+// until then. The multimedia clock is read first: should a millisecond pass between
+// the two readings, the timer wakes a millisecond early, never late.
+void TForm1::HoldTimerUntilNextFrame() {
+  if (!FTimer) return;
+  const uint32_t Now = FClock.TimeGetTime();
+  const uint32_t Left = FLastFrameTick + kFrameGap + 1 - FClock.TickCount();
+  if (static_cast<int32_t>(Left) > 0) FTimer->HoldUntil(Now + Left);
 }
 
 void TForm1::RunIntro() {

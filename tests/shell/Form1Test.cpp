@@ -261,6 +261,28 @@ TEST_F(FormTest, TheTimerDrivesFramesEvery35Milliseconds) {
   EXPECT_EQ(Frames.Published() - Before, 10u);
 }
 
+// Between frames the timer sleeps until the gate can open: each drawn frame comes
+// exactly 35 ms after the last, with one wait in between rather than 35 calls.
+TEST_F(FormTest, TheTimerSleepsBetweenFramesAndWakesWhenOneIsDue) {
+  Form.FormCreate();
+  ASSERT_TRUE(Clock.WaitUntilIdle());
+  TFrameExchange& Frames = Form.Sprites()->Frames();
+  Clock.Advance(1);
+  ASSERT_TRUE(Clock.WaitUntilIdle());
+  ASSERT_EQ(Frames.Published(), 1u);
+  const uint64_t Waits = Clock.TimedWaits();
+  for (int Frame = 1; Frame <= 20; ++Frame) {
+    for (int Ms = 0; Ms < 35; ++Ms) {
+      EXPECT_EQ(Frames.Published(), static_cast<uint64_t>(Frame)) << Frame << " +" << Ms;
+      EXPECT_EQ(Form.FLastFrameTick + 35 - Clock.TickCount(), static_cast<uint32_t>(35 - Ms));
+      Clock.Advance(1);
+      ASSERT_TRUE(Clock.WaitUntilIdle());
+    }
+  }
+  EXPECT_EQ(Frames.Published(), 21u);
+  EXPECT_LE(Clock.TimedWaits() - Waits, 20u);
+}
+
 TEST_F(FormTest, NoFrameRunsOnceDestructionHasBegun) {
   Form.FormCreate();
   ASSERT_TRUE(Clock.WaitUntilIdle());
