@@ -7,7 +7,8 @@
 # each busy thread's, the frame thread's wake-ups a second, and the resident memory.
 # Note the machine's load when you run it: other work on the CPU shows in the figures.
 # Usage: bench/play_fps.sh BUILD_DIR [SECONDS] [MISSIONS] [RENDERERS]
-#   MISSIONS default "3 5", RENDERERS default "default software".
+#   MISSIONS default "3 5", RENDERERS default "default software"; VSYNC=0 in the
+#   environment writes [screen] vsync=0; SHOT=/tmp/x photographs the window at the end.
 set -euo pipefail
 BUILD=$(cd "$1" && pwd)
 MEASURE=${2:-20}
@@ -45,7 +46,7 @@ frame_thread_switches() {
 for renderer in $RENDERERS; do
   for mission in $MISSIONS; do
     make_install
-    printf '[profili]\nprofils=1\n[prof1]\nhowfar=%s\n' "$(howfar_for "$mission")" >"$PROG/config.ini"
+    printf '[profili]\nprofils=1\n[prof1]\nhowfar=%s\n[screen]\nvsync=%s\n' "$(howfar_for "$mission")" "${VSYNC:-1}" >"$PROG/config.ini"
     if [ "$renderer" = software ]; then export SDL_RENDER_DRIVER=software; else unset SDL_RENDER_DRIVER; fi
     export KORVALA_FRAME_STATS=1
     start_game
@@ -69,6 +70,7 @@ for renderer in $RENDERERS; do
     threads >"$WORK/threads_after"
     switches_after=$(frame_thread_switches)
     rss=$(awk '/^VmRSS/ {print $2 / 1024}' "/proc/$GAME_PID/status")
+    [ -n "${SHOT:-}" ] && import -window root -crop "800x600+$left+$top" +repage "$SHOT-$mission-$renderer.png"
     xdotool keyup space
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended: $(cat "$WORK/stderr")"
     echo "== mission $mission, renderer $renderer, ${MEASURE} s in play, load before: $load"

@@ -2,12 +2,18 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/TerrainCache.h"
 
 namespace korvala {
 
-TPresenter::TPresenter(SDL_Renderer* Renderer) : FRenderer(Renderer) { SetTerrainCache(true); }
+// KORVALA_TERRAIN_CACHE=0 in the environment draws every frame directly (to compare).
+TPresenter::TPresenter(SDL_Renderer* Renderer) : FRenderer(Renderer) {
+  const char* Cache = std::getenv("KORVALA_TERRAIN_CACHE");
+  SetTerrainCache(!Cache || std::strcmp(Cache, "0") != 0);
+}
 
 void TPresenter::SetTerrainCache(bool On) {
   if (!On) {

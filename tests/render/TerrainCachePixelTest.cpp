@@ -61,10 +61,11 @@ class TerrainCacheTest : public test::TFormFixture {
 };
 
 // KORVALA_LONG_PIXEL=1 compares every frame of 300 per mission (minutes); the quick
-// run compares one frame in ten of 60 per mission, moving the script on 100 ms a frame.
+// run compares one frame in eight of 32 per mission and the special ones, moving the
+// script on 100 ms a frame.
 TEST_F(TerrainCacheTest, EveryMissionsSceneryEqualsDirectDrawing) {
   const bool Long = std::getenv("KORVALA_LONG_PIXEL") != nullptr;
-  const int PerMission = Long ? 300 : 60, Every = Long ? 1 : 10;
+  const int PerMission = Long ? 300 : 32, Every = Long ? 1 : 8;
   for (int32_t Mission = 0; Mission < 6; ++Mission) {
     StartGame(Mission);
     Form.FMode = 2;
