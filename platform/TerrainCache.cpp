@@ -309,6 +309,13 @@ size_t TTerrainCache::Compose(const TDrawList& List) {
   FStats = TStats{};
   const size_t Count = LayerLength(List);
   if (Count < kMinLayer || !EnsureTargets()) {
+    // Out of play the turned pictures (about a megabyte each) are given back.
+    if (FValid) {
+      for (TTurned& T : FTurned) SDL_DestroyTexture(T.Texture);
+      for (SDL_Texture* T : FFreeTurned) SDL_DestroyTexture(T);
+      FTurned.clear();
+      FFreeTurned.clear();
+    }
     FValid = false;
     return 0;
   }
