@@ -329,6 +329,21 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceCase{TDeviceResult::drNoSprite, "Could not create sprite object."}),
     [](const auto& Info) { return "Result" + std::to_string(static_cast<int>(Info.param.Result)); });
 
+// Presenting waits for the display's refresh unless config.ini says vsync=0; the game
+// writes nothing about it.
+TEST_F(FormTest, VsyncIsOnUnlessTheConfigTurnsItOff) {
+  for (const auto& [Config, Expected] : {std::pair{"", 1}, {"[screen]\nvsync=0\n", 0}, {"[screen]\nvsync=1\n", 1}}) {
+    TFormRig Rig;
+    TFakeDisplay Display(TDeviceResult::drOk);
+    Rig.Window.FDisplay = &Display;
+    if (*Config) Rig.Dir.Write("config.ini", Config);
+    Rig.Form.FormCreate();
+    EXPECT_EQ(Display.VSync, Expected) << Config;
+    Rig.Form.FormDestroy();
+    EXPECT_EQ(std::filesystem::exists(Rig.Dir.File("config.ini")), *Config != 0);
+  }
+}
+
 TEST_F(FormTest, MissingPackageStopsStartUpBeforeTheRenderer) {
   TFakeDisplay Display(TDeviceResult::drOk);
   Window.FDisplay = &Display;

@@ -42,7 +42,9 @@ class TFakeDisplay final : public IDisplay {
     LastWidth = Image.Width;
   }
   void ReleaseDevice() override { ++Released; }
+  void SetVSync(bool On) override { VSync = On ? 1 : 0; }
   int Uploads = 0, LastSlot = -1, LastWidth = 0;
+  int VSync = -1;  // -1: never set
 
   TDeviceResult FResult;
   int Created = 0, Released = 0;
