@@ -5,7 +5,8 @@
 // picture. One iteration draws one frame; the sequence runs on in order, so the kept
 // picture sees the scroll, the recycled patches, the water's reset and the wrap back
 // to the first frame (which composes the picture whole, like a new scatter). Counters:
-// the mean and the heaviest single frame, in ms.
+// the mean of all frames and the heaviest single frame of play (the wrap left out), in
+// ms of wall time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -81,10 +82,9 @@ void DrawMissionFrames(benchmark::State& State, bool Cache) {
     const auto Start = std::chrono::steady_clock::now();
     Target->Present(Lists[Next]);
     const double Ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
-    // The first frame composes the picture from nothing; it is not a frame of play.
-    if (Next != 0 || Count >= static_cast<int64_t>(Lists.size())) {
-      Heaviest = std::max(Heaviest, Ms);
-    }
+    // The first frame, and the wrap back to it, compose the picture from nothing, like
+    // the scatter at a mission's start; the heaviest frame is that of steady play.
+    if (Next != 0) Heaviest = std::max(Heaviest, Ms);
     Total += Ms;
     ++Count;
     Next = (Next + 1) % Lists.size();
