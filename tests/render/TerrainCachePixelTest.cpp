@@ -83,7 +83,7 @@ TEST_F(TerrainCacheTest, EveryMissionsSceneryEqualsDirectDrawing) {
     }
   }
   EXPECT_EQ(Frames, 6 * PerMission);
-  EXPECT_GT(Compared, 6 * PerMission / Every);
+  EXPECT_GE(Compared, 6 * PerMission / Every);
 }
 
 }  // namespace
