@@ -91,6 +91,7 @@ void TForm1::RunWaterAndTerrain() {
                          static_cast<float>(P.Y), 1, 1, 200, 200, static_cast<float>(P.Angle),
                          kWhite, 255);
   }
+  FSprites->MarkBackground();  // the display may keep and scroll this picture
 }
 
 // The weather layer over every world object, drawn without the shake. All 101 clouds

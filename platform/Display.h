@@ -36,6 +36,10 @@ class IDisplay {
   virtual bool UploadTexture(int32_t Slot, const TImage& Image, std::string* Reason = nullptr) = 0;
   // Window thread, at shutdown, after the last frame has been recorded.
   virtual void ReleaseDevice() = 0;
+  // Window thread, before CreateDevice: whether presenting waits for the display's
+  // refresh (on unless turned off). Presenting happens on the window thread, so the
+  // wait never holds up a frame. Displays without a refresh ignore it.
+  virtual void SetVSync(bool /*On*/) {}
 };
 
 }  // namespace korvala

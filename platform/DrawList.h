@@ -31,6 +31,9 @@ struct TDrawCommand {
 struct TDrawList {
   uint32_t ClearColor = 0xFFFFFFFF;  // 0xAARRGGBB
   std::vector<TDrawCommand> Commands;
+  // Not a draw: how many leading commands form the scrolled background (the water and
+  // terrain, which move together), so the presenter may keep their picture; 0: none.
+  size_t BackgroundEnd = 0;
   friend bool operator==(const TDrawList&, const TDrawList&) = default;
 };
 
@@ -52,6 +55,11 @@ class TFrameExchange {
   const TDrawList* Current() const;
 
   uint64_t Published() const;  // frames handed over so far
+  uint64_t Taken() const;      // frames the presenter took so far
+
+  // With KORVALA_FRAME_STATS set in the environment, the presenter side writes a line
+  // to stderr every StatsPeriodMs: frames handed over and taken per second.
+  static constexpr uint32_t StatsPeriodMs = 5000;
 
  private:
   mutable std::mutex FMutex;
@@ -62,6 +70,10 @@ class TFrameExchange {
   bool FFresh = false;
   bool FShown = false;
   uint64_t FPublished = 0;
+  uint64_t FTaken = 0;
+  bool FStats = false;
+  uint64_t FStatsStartMs = 0, FStatsPublished = 0, FStatsTaken = 0;
+  void WriteStats();  // caller holds FMutex
   std::function<void()> FOnPublish;
 };
 

@@ -5,10 +5,35 @@
 #include <cstdint>
 #include <string>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/TerrainCache.h"
 
 namespace korvala {
 
+// KORVALA_TERRAIN_CACHE=0 in the environment draws every frame directly (to compare).
+TPresenter::TPresenter(SDL_Renderer* Renderer) : FRenderer(Renderer) {
+  const char* Cache = std::getenv("KORVALA_TERRAIN_CACHE");
+  SetTerrainCache(!Cache || std::strcmp(Cache, "0") != 0);
+}
+
+void TPresenter::SetTerrainCache(bool On) {
+  if (!On) {
+    FCache.reset();
+    return;
+  }
+  if (FCache) return;
+  FCache = std::make_unique<TTerrainCache>(
+      FRenderer, 800, 600, [this](const TDrawCommand* B, const TDrawCommand* E) { DrawRange(B, E); },
+      [this](int32_t Slot) -> SDL_Texture* {
+        if (Slot < 0 || static_cast<size_t>(Slot) >= FTextures.size()) return nullptr;
+        return FTextures[static_cast<size_t>(Slot)];
+      });
+}
+
 TPresenter::~TPresenter() {
+  FCache.reset();
   for (SDL_Texture* T : FTextures) {
     if (T) SDL_DestroyTexture(T);
   }
@@ -62,7 +87,14 @@ void TPresenter::Replay(const TDrawList& List) {
     SDL_SetRenderDrawColor(FRenderer, (C >> 16) & 0xFF, (C >> 8) & 0xFF, C & 0xFF, 0xFF);
     SDL_RenderClear(FRenderer);
   }
-  for (const TDrawCommand& D : List.Commands) {
+  const TDrawCommand* const Begin = List.Commands.data();
+  const size_t Cached = FCache ? FCache->Compose(List) : 0;
+  DrawRange(Begin + Cached, Begin + List.Commands.size());
+}
+
+void TPresenter::DrawRange(const TDrawCommand* Begin, const TDrawCommand* End) {
+  for (const TDrawCommand* It = Begin; It != End; ++It) {
+    const TDrawCommand& D = *It;
     if (D.Slot < 0 || static_cast<size_t>(D.Slot) >= FTextures.size()) continue;
     SDL_Texture* Texture = FTextures[static_cast<size_t>(D.Slot)];
     if (!Texture || (D.Color >> 24) == 0) continue;

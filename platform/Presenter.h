@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,11 @@
 
 namespace korvala {
 
+class TTerrainCache;
+
 class TPresenter {
  public:
-  explicit TPresenter(SDL_Renderer* Renderer) : FRenderer(Renderer) {}
+  explicit TPresenter(SDL_Renderer* Renderer);
   ~TPresenter();
   TPresenter(const TPresenter&) = delete;
   TPresenter& operator=(const TPresenter&) = delete;
@@ -25,12 +28,19 @@ class TPresenter {
   // with the renderer's reason in Reason, when the renderer refuses the picture.
   bool Upload(int32_t Slot, const TImage& Image, std::string* Reason = nullptr);
   int32_t MaxTextureSide() const;  // the renderer's limit, at most MaxImageSide
-  // Clears to the list's colour and draws its commands in order (no present).
+  // Clears to the list's colour and draws its commands in order (no present). The
+  // leading water and terrain draws come from the kept picture while the cache is on.
   void Replay(const TDrawList& List);
+  // Draws commands as they are onto the current target.
+  void DrawRange(const TDrawCommand* Begin, const TDrawCommand* End);
   int TextureCount() const { return static_cast<int>(FTextures.size()); }
+  // The kept picture of the scrolled background: on by default.
+  void SetTerrainCache(bool On);
+  TTerrainCache* TerrainCache() const { return FCache.get(); }
 
  private:
   SDL_Renderer* FRenderer;
+  std::unique_ptr<TTerrainCache> FCache;
   std::vector<SDL_Texture*> FTextures;  // by slot; nullptr where nothing was uploaded
 };
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/Presenter.h"
+#include "platform/TerrainCache.h"
 
 namespace korvala {
 
@@ -14,6 +15,7 @@ struct TSoftwareTarget::TImpl {
   SDL_Renderer* Renderer = nullptr;
   std::unique_ptr<TPresenter> Presenter;
   TFrameExchange* Frames = nullptr;
+  TSoftwareTarget::TCacheReport Report;
 };
 
 TSoftwareTarget::TSoftwareTarget(int32_t Width, int32_t Height) : FImpl(std::make_unique<TImpl>()) {
@@ -45,8 +47,16 @@ void TSoftwareTarget::ReleaseDevice() { FImpl->Frames = nullptr; }
 
 void TSoftwareTarget::Present(const TDrawList& List) {
   FImpl->Presenter->Replay(List);
+  FImpl->Report = TCacheReport{};
+  if (const TTerrainCache* Cache = FImpl->Presenter->TerrainCache()) {
+    FImpl->Report = TCacheReport{Cache->LastStats().Layer, Cache->LastStats().Full, Cache->LastStats().Draws};
+  }
   SDL_RenderPresent(FImpl->Renderer);
 }
+
+TSoftwareTarget::TCacheReport TSoftwareTarget::CacheReport() const { return FImpl->Report; }
+
+void TSoftwareTarget::SetTerrainCache(bool On) { FImpl->Presenter->SetTerrainCache(On); }
 
 bool TSoftwareTarget::PresentNewest() {
   const TDrawList* List = FImpl->Frames ? FImpl->Frames->TakeNewest() : nullptr;

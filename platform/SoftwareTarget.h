@@ -3,6 +3,7 @@
 // with SDL's dummy video driver or none at all.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,6 +24,16 @@ class TSoftwareTarget final : public IDisplay {
 
   // Draws List onto the picture.
   void Present(const TDrawList& List);
+  // Keeps the scrolled background's picture between frames, as the window does (on by
+  // default); off draws every command of every frame directly.
+  void SetTerrainCache(bool On);
+  // What the kept picture did for the last frame presented.
+  struct TCacheReport {
+    size_t Layer = 0;   // leading draws it took (0: the frame was drawn directly)
+    bool Whole = false; // the picture was composed whole
+    int Draws = 0;      // draws made into the picture
+  };
+  TCacheReport CacheReport() const;
   // Draws the newest published frame, if there is one; false if there was none.
   bool PresentNewest();
 

@@ -188,6 +188,7 @@ struct TAppWindow::TImpl {
   bool HavePresented = false;
   bool NeedRepaint = false;
   std::atomic<uint64_t> Presented{0};
+  bool VSync = true;  // presenting waits for the display's refresh
   std::function<void()> OnFirstPresent;
   std::string DeviceError;  // SDL's reason when CreateDevice failed
   bool CoverWithoutManager = false;  // full screen with no window manager to grant it
@@ -268,11 +269,12 @@ TDeviceResult TAppWindow::CreateDevice(bool FullScreen, int32_t Width, int32_t H
   }
   if (FImpl->Renderer) SDL_DestroyRenderer(FImpl->Renderer);
   FImpl->Renderer = nullptr;
+  const Uint32 VSync = FImpl->VSync ? SDL_RENDERER_PRESENTVSYNC : 0;
   if (DeviceType != 1) {
-    FImpl->Renderer = SDL_CreateRenderer(FImpl->Window, -1, SDL_RENDERER_ACCELERATED);
+    FImpl->Renderer = SDL_CreateRenderer(FImpl->Window, -1, SDL_RENDERER_ACCELERATED | VSync);
   }
   if (!FImpl->Renderer && DeviceType != 0) {
-    FImpl->Renderer = SDL_CreateRenderer(FImpl->Window, -1, SDL_RENDERER_SOFTWARE);
+    FImpl->Renderer = SDL_CreateRenderer(FImpl->Window, -1, SDL_RENDERER_SOFTWARE | VSync);
   }
   if (!FImpl->Renderer) {
     FImpl->DeviceError = SDL_GetError();
@@ -293,6 +295,11 @@ TDeviceResult TAppWindow::CreateDevice(bool FullScreen, int32_t Width, int32_t H
     if (!Impl->FramePending.exchange(true)) Impl->Post(ucFrame);
   });
   return TDeviceResult::drOk;
+}
+
+void TAppWindow::SetVSync(bool On) {
+  FImpl->VSync = On;
+  if (FImpl->Renderer) SDL_RenderSetVSync(FImpl->Renderer, On ? 1 : 0);
 }
 
 void TAppWindow::ReleaseDevice() {

@@ -58,6 +58,7 @@ class TAppWindow final : public IFormWindow, public IDisplay, public IKeySource 
   int32_t MaxTextureSide() const override;
   std::string DeviceError() const override;
   void ReleaseDevice() override;
+  void SetVSync(bool On) override;
 
   // IKeySource
   bool KeyHeld(uint16_t Key) const override;

@@ -135,6 +135,10 @@ void TDXDirect3DSprites::DrawTexture(int32_t Index, uint8_t Alpha, float X, floa
   DrawSpriteTexture(Index, nullptr, X, Y, 0, 0, 0, 0, 0, -1, Alpha);
 }
 
+void TDXDirect3DSprites::MarkBackground() {
+  if (FList) FList->BackgroundEnd = FList->Commands.size();
+}
+
 void TDXDirect3DSprites::CreateTextFont(const std::string& FaceName, int32_t Height,
                                         uint8_t Style, std::optional<TTextFont>& Font) {
   Font.reset();

@@ -80,6 +80,10 @@ class TDXDirect3DSprites {
                   uint8_t Alpha);
   // The whole texture at natural size, unrotated, white, with opacity Alpha.
   void DrawTexture(int32_t Index, uint8_t Alpha, float X, float Y);
+  // Marks the draws of this frame so far as the scrolled background: from frame to
+  // frame they move together, but for what enters or leaves. Changes no draw; the
+  // display may keep their composed picture and scroll it.
+  void MarkBackground();
   // The common core of both: SourceRect nullptr means the whole texture.
   void DrawSpriteTexture(int32_t Index, const TRect* SourceRect, float X, float Y, float ScaleX,
                          float ScaleY, float CenterX, float CenterY, float Rotation,

@@ -136,6 +136,8 @@ void TForm1::OpenPackage() {
 void TForm1::CreateRenderer() {
   FStartupStep = Settings.FFullScreen ? "full-screen renderer" : "renderer";
   FSprites = std::make_unique<TDXDirect3DSprites>(FWindow.Display());
+  // [screen] vsync=0 presents without waiting for the display's refresh.
+  if (IDisplay* Display = FWindow.Display()) Display->SetVSync(FIni->ReadInteger("screen", "vsync", 1) != 0);
   FSprites->Initialize(Settings.FFullScreen, 800, 600, true, 1, 2);
 }
 
@@ -247,6 +249,20 @@ void TForm1::DoFrame(TObject* /*Sender*/) {
   FTape->FrameDrawn(FSprites->Recording());
   FSprites->EndFrame();
   FLastFrameTick = FClock.TickCount();
+  HoldTimerUntilNextFrame();
+}
+
+// Every call before the gate opens again would return at once, so the timer sleeps
+// until then. The multimedia clock is read first: should a millisecond pass between
+// the two readings, the timer wakes a millisecond early, never late.
+// The readings go to the real clock, past the replay tape: pacing the timer is no
+// reading of the game's. A replay played back paces its own frames.
+void TForm1::HoldTimerUntilNextFrame() {
+  if (!FTimer || FTape->Mode() == TReplayTape::tmPlay) return;
+  IClock& Real = FTape->RealClock();
+  const uint32_t Now = Real.TimeGetTime();
+  const uint32_t Left = FLastFrameTick + kFrameGap + 1 - Real.TickCount();
+  if (static_cast<int32_t>(Left) > 0) FTimer->HoldUntil(Now + Left);
 }
 
 void TForm1::RunIntro() {

@@ -1,7 +1,9 @@
 // The main window object: owns every object of the program and all game state.
 // FormCreate builds everything in a fixed order; the frame timer then calls DoFrame
-// about once a millisecond on its own thread, and DoFrame draws a frame when more
-// than 34 ms have passed since the last one. The window's handlers and DoFrame take
+// on its own thread with a 1 ms interval, and DoFrame draws a frame when more than
+// 34 ms have passed since the last one. After a drawn frame the timer is told to
+// sleep until the next one can be due, so the calls in between, which would return
+// at once, are not made. The window's handlers and DoFrame take
 // the same lock, so a handler never runs in the middle of a frame.
 #pragma once
 
@@ -222,6 +224,7 @@ class TForm1 : public TComponent, public IFormEvents {
   int32_t ShownMail() const;
   void RunGameFrame();
   void PlaySound(const std::string& Name);  // plays by name; the tape hears it
+  void HoldTimerUntilNextFrame();
 
   // A call of the form (a frame or a handler) as the tape sees it: begun after the
   // lock is taken, ended when the call returns.

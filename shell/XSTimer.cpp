@@ -1,5 +1,7 @@
 #include "shell/XSTimer.h"
 
+#include <pthread.h>
+
 #include <cstdio>
 #include <exception>
 
@@ -70,18 +72,36 @@ std::string TXSTimer::ThreadError() const {
   return FThreadError;
 }
 
+void TXSTimer::HoldUntil(uint32_t Time) {
+  {
+    std::lock_guard Lock(FMutex);
+    FHolding = true;
+    FHoldTime = Time;
+  }
+  // From another thread the sleeping timer must re-read its schedule; from inside a
+  // handler the loop reads it anyway before it waits again.
+  if (std::this_thread::get_id() != FThread.get_id()) FEvent.Set();
+}
+
 void TXSTimer::ResetSchedule() {
   FNextTime = FClock.TimeGetTime() + FInterval;
+  FHolding = false;
   FEvent.Set();
 }
 
 void TXSTimer::Execute() {
+  pthread_setname_np(pthread_self(), "korvala-frames");  // for top and /proc
   try {
     while (!FTerminated) {
       uint32_t Wait = INFINITE_WAIT;
       {
         std::lock_guard Lock(FMutex);
         if (FEnabled && (FOnTimer || FOnAsyncTimer)) {
+          // A hold moves the next tick forward to its end; what it skips is not owed.
+          if (FHolding) {
+            if (static_cast<int32_t>(FHoldTime - FNextTime) > 0) FNextTime = FHoldTime;
+            FHolding = false;
+          }
           const uint32_t Now = FClock.TimeGetTime();
           const auto Due = static_cast<int32_t>(FNextTime - Now);
           if (Due > 0) {

@@ -37,6 +37,12 @@ class TXSTimer : public TComponent {
   void SetOnAsyncTimer(TNotifyEvent Handler);  // always reschedules; Sender is the owner
   float FrameRate() const;  // OnTimer calls per second, measured over at least a second
 
+  // The handler's way of saying it has nothing to do before Time (multimedia clock):
+  // the thread sleeps until then instead of ticking, and the next tick comes at Time
+  // (or at its regular time, if that is later); the ticks in between are skipped, not
+  // owed. Any property change cancels the hold. Callable from the handlers.
+  void HoldUntil(uint32_t Time);
+
   // Why the thread ended, if it ended on an error ("DXTimer: WaitResult = -1?" or a
   // handler's exception); empty while it runs.
   std::string ThreadError() const;
@@ -56,6 +62,8 @@ class TXSTimer : public TComponent {
   THandler FOnTimer;
   THandler FOnAsyncTimer;
   uint32_t FNextTime = 0;
+  bool FHolding = false;  // no tick before FHoldTime
+  uint32_t FHoldTime = 0;
   float FFrameRate = 0;
   float FFrameCount = 0;
   uint32_t FRateTick = 0;

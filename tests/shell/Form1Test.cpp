@@ -268,6 +268,28 @@ TEST_F(FormTest, TheTimerDrivesFramesEvery35Milliseconds) {
   EXPECT_EQ(Frames.Published() - Before, 10u);
 }
 
+// Between frames the timer sleeps until the gate can open: each drawn frame comes
+// exactly 35 ms after the last, with one wait in between rather than 35 calls.
+TEST_F(FormTest, TheTimerSleepsBetweenFramesAndWakesWhenOneIsDue) {
+  Form.FormCreate();
+  ASSERT_TRUE(Clock.WaitUntilIdle());
+  TFrameExchange& Frames = Form.Sprites()->Frames();
+  Clock.Advance(1);
+  ASSERT_TRUE(Clock.WaitUntilIdle());
+  ASSERT_EQ(Frames.Published(), 1u);
+  const uint64_t Waits = Clock.TimedWaits();
+  for (int Frame = 1; Frame <= 20; ++Frame) {
+    for (int Ms = 0; Ms < 35; ++Ms) {
+      EXPECT_EQ(Frames.Published(), static_cast<uint64_t>(Frame)) << Frame << " +" << Ms;
+      EXPECT_EQ(Form.FLastFrameTick + 35 - Clock.TickCount(), static_cast<uint32_t>(35 - Ms));
+      Clock.Advance(1);
+      ASSERT_TRUE(Clock.WaitUntilIdle());
+    }
+  }
+  EXPECT_EQ(Frames.Published(), 21u);
+  EXPECT_LE(Clock.TimedWaits() - Waits, 20u);
+}
+
 TEST_F(FormTest, NoFrameRunsOnceDestructionHasBegun) {
   Form.FormCreate();
   ASSERT_TRUE(Clock.WaitUntilIdle());
@@ -313,6 +335,21 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceCase{TDeviceResult::drNoDevice, "Could not create Direct3D device."},
                       DeviceCase{TDeviceResult::drNoSprite, "Could not create sprite object."}),
     [](const auto& Info) { return "Result" + std::to_string(static_cast<int>(Info.param.Result)); });
+
+// Presenting waits for the display's refresh unless config.ini says vsync=0; the game
+// writes nothing about it.
+TEST_F(FormTest, VsyncIsOnUnlessTheConfigTurnsItOff) {
+  for (const auto& [Config, Expected] : {std::pair{"", 1}, {"[screen]\nvsync=0\n", 0}, {"[screen]\nvsync=1\n", 1}}) {
+    TFormRig Rig;
+    TFakeDisplay Display(TDeviceResult::drOk);
+    Rig.Window.FDisplay = &Display;
+    if (*Config) Rig.Dir.Write("config.ini", Config);
+    Rig.Form.FormCreate();
+    EXPECT_EQ(Display.VSync, Expected) << Config;
+    Rig.Form.FormDestroy();
+    EXPECT_EQ(std::filesystem::exists(Rig.Dir.File("config.ini")), *Config != 0);
+  }
+}
 
 TEST_F(FormTest, MissingPackageStopsStartUpBeforeTheRenderer) {
   TFakeDisplay Display(TDeviceResult::drOk);

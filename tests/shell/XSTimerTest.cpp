@@ -159,6 +159,43 @@ TEST_F(TimerTest, SlowHandlerOnOneMillisecondGetsBackToBackCalls) {
   EXPECT_EQ(Clock.TimedWaits(), WaitsBefore + 1);  // only the wait after the last call
 }
 
+// A handler that has nothing to do for a while holds the timer: one sleep instead of a
+// tick every millisecond, the next tick exactly when the hold ends, then the regular
+// spacing again. A hold that ends before the next regular tick changes nothing.
+TEST_F(TimerTest, AHoldSleepsUntilItsEndAndSkipsTheTicksBetween) {
+  TXSTimer Timer(nullptr, Clock);
+  std::atomic<int> Calls{0};
+  Timer.SetInterval(1);
+  Timer.SetOnAsyncTimer([&](TObject*) {
+    Log.Called();
+    const int N = ++Calls;
+    if (N == 1) Timer.HoldUntil(Clock.TimeGetTime() + 34);  // 1001: next at 1035
+    if (N == 3) Timer.HoldUntil(Clock.TimeGetTime());       // already due: no effect
+  });
+  ASSERT_TRUE(Clock.WaitUntilIdle());
+  const uint64_t WaitsBefore = Clock.TimedWaits();
+  Step(40);
+  EXPECT_EQ(Log.Times(), (std::vector<uint32_t>{1001, 1035, 1036, 1037, 1038, 1039, 1040}));
+  // One timed wait per call, not one per millisecond of the hold.
+  EXPECT_EQ(Clock.TimedWaits() - WaitsBefore, 7u);
+}
+
+// A property change cancels a hold: the schedule restarts from the change. A hold set
+// from another thread wakes the sleeping timer, which then sleeps until the hold ends.
+TEST_F(TimerTest, APropertyChangeCancelsAHoldAndAHoldFromOutsideTakesEffect) {
+  TXSTimer Timer(nullptr, Clock);
+  Timer.SetInterval(10);
+  Timer.SetOnAsyncTimer([&](TObject*) { Log.Called(); });  // due at 1010
+  ASSERT_TRUE(Clock.WaitUntilIdle());
+  Timer.HoldUntil(1100);
+  ASSERT_TRUE(Clock.WaitUntilIdle());
+  Step(50);
+  EXPECT_TRUE(Log.Times().empty());
+  Timer.SetInterval(5);  // at 1050: the hold is gone, due at 1055
+  Step(10);
+  EXPECT_EQ(Log.Times(), (std::vector<uint32_t>{1055, 1060}));
+}
+
 TEST_F(TimerTest, DisablingInsideTheHandlerStopsTicksUntilEnabledAgain) {
   TXSTimer Timer(nullptr, Clock);
   Timer.SetInterval(10);

@@ -49,7 +49,9 @@ class TFakeDisplay final : public IDisplay {
   int32_t MaxSide = 1 << 20;            // larger pictures are refused at upload
   int32_t PreCheckSide = MaxImageSide;  // what the device declares before decoding
   void ReleaseDevice() override { ++Released; }
+  void SetVSync(bool On) override { VSync = On ? 1 : 0; }
   int Uploads = 0, LastSlot = -1, LastWidth = 0;
+  int VSync = -1;  // -1: never set
 
   TDeviceResult FResult;
   int Created = 0, Released = 0;

@@ -1,0 +1,432 @@
+#include "platform/TerrainCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace korvala {
+
+namespace {
+
+constexpr int kMarginX = 64;    // each side: room for the shake without composing again
+constexpr int kMarginTop = 512; // above the screen: a patch enters wholly inside it
+constexpr size_t kMinLayer = 4; // fewer leading draws are drawn directly
+constexpr int kMaxVotes = 16;
+constexpr int kTurnedSize = 572; // a 400 x 400 picture turned, with the margins
+
+bool Whole(float V) { return V == std::floor(V) && std::fabs(V) < 1.0e6f; }
+
+uint64_t Mix(uint64_t H, uint32_t V) {
+  H ^= V;
+  return H * 0x100000001B3ull;
+}
+
+uint32_t Bits(float F) {
+  uint32_t U;
+  std::memcpy(&U, &F, 4);
+  return U;
+}
+
+bool Intersect(const SDL_Rect& A, const SDL_Rect& B) {
+  return A.x < B.x + B.w && B.x < A.x + A.w && A.y < B.y + B.h && B.y < A.y + A.h;
+}
+
+SDL_Rect Union(const SDL_Rect& A, const SDL_Rect& B) {
+  const int L = std::min(A.x, B.x), T = std::min(A.y, B.y);
+  const int R = std::max(A.x + A.w, B.x + B.w), Bo = std::max(A.y + A.h, B.y + B.h);
+  return SDL_Rect{L, T, R - L, Bo - T};
+}
+
+}  // namespace
+
+TTerrainCache::TTerrainCache(SDL_Renderer* Renderer, int ScreenW, int ScreenH, TDraw Draw,
+                             TTexture Texture)
+    : FRenderer(Renderer),
+      FScreenW(ScreenW),
+      FScreenH(ScreenH),
+      FPictureW(ScreenW + 2 * kMarginX),
+      FPictureH(ScreenH + kMarginTop),
+      FDraw(std::move(Draw)),
+      FTexture(std::move(Texture)) {
+  SDL_RendererInfo Info;
+  FSoftware = SDL_GetRendererInfo(Renderer, &Info) == 0 && Info.name && std::strcmp(Info.name, "software") == 0;
+}
+
+TTerrainCache::~TTerrainCache() {
+  for (SDL_Texture* T : FPictures) {
+    if (T) SDL_DestroyTexture(T);
+  }
+  for (TTurned& T : FTurned) SDL_DestroyTexture(T.Texture);
+  for (SDL_Texture* T : FFreeTurned) SDL_DestroyTexture(T);
+}
+
+bool TTerrainCache::Turns(const TDrawCommand& D) const { return FSoftware && D.Rotation != 0.0f; }
+
+TTerrainCache::TTurned* TTerrainCache::FindTurned(const TDrawList& List, const TEntry& E) {
+  const TDrawCommand& D = List.Commands[E.Index];
+  for (TTurned& T : FTurned) {
+    if (T.Key != E.Key) continue;
+    TDrawCommand A = D;
+    A.X = T.Draw.X;
+    A.Y = T.Draw.Y;
+    if (A == T.Draw) return &T;
+  }
+  return nullptr;
+}
+
+// Turns the draw once into a picture of its own: the renderer's turned pixels copied
+// as they are (no blending), transparent around them.
+void TTerrainCache::MakeTurned(const TDrawList& List, const TEntry& E) {
+  const TDrawCommand& D = List.Commands[E.Index];
+  SDL_Texture* Source = FTexture(D.Slot);
+  const int W = E.Bounds.w, H = E.Bounds.h;
+  if (!Source || W > kTurnedSize || H > kTurnedSize) return;
+  SDL_Texture* Texture = nullptr;
+  if (!FFreeTurned.empty()) {
+    Texture = FFreeTurned.back();
+    FFreeTurned.pop_back();
+  } else {
+    Texture = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kTurnedSize,
+                                kTurnedSize);
+    if (!Texture) return;
+    SDL_SetTextureBlendMode(Texture, SDL_BLENDMODE_BLEND);
+  }
+  SDL_SetRenderTarget(FRenderer, Texture);
+  SDL_SetRenderDrawBlendMode(FRenderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 0);
+  SDL_RenderClear(FRenderer);
+  TDrawCommand Moved = D;
+  Moved.X -= static_cast<float>(E.Bounds.x);
+  Moved.Y -= static_cast<float>(E.Bounds.y);
+  SDL_BlendMode Mode;
+  SDL_GetTextureBlendMode(Source, &Mode);
+  SDL_SetTextureBlendMode(Source, SDL_BLENDMODE_NONE);
+  FDraw(&Moved, &Moved + 1);
+  SDL_SetTextureBlendMode(Source, Mode);
+  SDL_SetRenderDrawBlendMode(FRenderer, SDL_BLENDMODE_BLEND);
+  TTurned T;
+  T.Key = E.Key;
+  T.Draw = D;
+  T.Texture = Texture;
+  T.OffsetX = E.Bounds.x - E.X;
+  T.OffsetY = E.Bounds.y - E.Y;
+  T.W = W;
+  T.H = H;
+  T.Seen = FFrame;
+  FTurned.push_back(T);
+}
+
+// Turned pictures of draws that have left the layer go back to the pool.
+void TTerrainCache::ReleaseUnseenTurned() {
+  for (size_t i = 0; i < FTurned.size();) {
+    if (FTurned[i].Seen != FFrame) {
+      FFreeTurned.push_back(FTurned[i].Texture);
+      FTurned[i] = FTurned.back();
+      FTurned.pop_back();
+    } else {
+      ++i;
+    }
+  }
+}
+
+bool TTerrainCache::EnsureTargets() {
+  if (FBroken) return false;
+  if (FPictures[0] && FPictures[1]) return true;
+  if (!SDL_RenderTargetSupported(FRenderer)) {
+    FBroken = true;
+    return false;
+  }
+  for (SDL_Texture*& T : FPictures) {
+    if (!T) {
+      T = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, FPictureW,
+                            FPictureH);
+    }
+    if (!T) {
+      FBroken = true;
+      return false;
+    }
+    SDL_SetTextureBlendMode(T, SDL_BLENDMODE_NONE);
+  }
+  return true;
+}
+
+// Opaque white unscaled draws at whole pixels: moved by whole pixels they give the same
+// pixels moved, and nothing of them depends on what is under them but blending.
+size_t TTerrainCache::LayerLength(const TDrawList& List) const {
+  size_t N = 0;
+  const size_t End = std::min(List.BackgroundEnd, List.Commands.size());
+  for (size_t i = 0; i < End; ++i) {
+    const TDrawCommand& D = List.Commands[i];
+    if (D.Color != 0xFFFFFFFFu || D.ScaleX != 1.0f || D.ScaleY != 1.0f || !Whole(D.X) || !Whole(D.Y))
+      break;
+    SDL_Texture* T = FTexture(D.Slot);
+    int W, H;
+    if (!T || SDL_QueryTexture(T, nullptr, nullptr, &W, &H) != 0) break;
+    ++N;
+  }
+  return N;
+}
+
+bool TTerrainCache::MakeEntries(const TDrawList& List, size_t Count) {
+  FEntries.clear();
+  for (size_t i = 0; i < Count; ++i) {
+    const TDrawCommand& D = List.Commands[i];
+    int TW = 0, TH = 0;
+    SDL_QueryTexture(FTexture(D.Slot), nullptr, nullptr, &TW, &TH);
+    const float W = D.WholeTexture ? static_cast<float>(TW) : static_cast<float>(D.Source.Right - D.Source.Left);
+    const float H = D.WholeTexture ? static_cast<float>(TH) : static_cast<float>(D.Source.Bottom - D.Source.Top);
+    uint64_t K = 0xCBF29CE484222325ull;
+    K = Mix(K, static_cast<uint32_t>(D.Slot));
+    K = Mix(K, D.WholeTexture ? 1u : 0u);
+    if (!D.WholeTexture) {
+      K = Mix(K, static_cast<uint32_t>(D.Source.Left));
+      K = Mix(K, static_cast<uint32_t>(D.Source.Top));
+      K = Mix(K, static_cast<uint32_t>(D.Source.Right));
+      K = Mix(K, static_cast<uint32_t>(D.Source.Bottom));
+    }
+    K = Mix(K, Bits(D.CenterX));
+    K = Mix(K, Bits(D.CenterY));
+    K = Mix(K, Bits(D.Rotation));
+    // What the draw can cover: its rectangle turned about the centre, plus a margin
+    // for the renderer's rounding.
+    float L = D.X, T = D.Y, R = D.X + W, B = D.Y + H;
+    if (D.Rotation != 0.0f) {
+      const double A = static_cast<double>(D.Rotation);
+      const double C = std::cos(A), S = std::sin(A);
+      const double CX = D.X + D.CenterX, CY = D.Y + D.CenterY;
+      const double Xs[4] = {D.X, D.X + W, D.X, D.X + W};
+      const double Ys[4] = {D.Y, D.Y, D.Y + H, D.Y + H};
+      double MinX = 1e9, MinY = 1e9, MaxX = -1e9, MaxY = -1e9;
+      for (int k = 0; k < 4; ++k) {
+        const double X = CX + (Xs[k] - CX) * C - (Ys[k] - CY) * S;
+        const double Y = CY + (Xs[k] - CX) * S + (Ys[k] - CY) * C;
+        MinX = std::min(MinX, X);
+        MaxX = std::max(MaxX, X);
+        MinY = std::min(MinY, Y);
+        MaxY = std::max(MaxY, Y);
+      }
+      L = static_cast<float>(MinX), T = static_cast<float>(MinY);
+      R = static_cast<float>(MaxX), B = static_cast<float>(MaxY);
+    }
+    if (W <= 0 || H <= 0) L = R = D.X, T = B = D.Y;
+    const int IL = static_cast<int>(std::floor(L)) - 2, IT = static_cast<int>(std::floor(T)) - 2;
+    const int IR = static_cast<int>(std::ceil(R)) + 2, IB = static_cast<int>(std::ceil(B)) + 2;
+    FEntries.push_back(TEntry{K, static_cast<int32_t>(D.X), static_cast<int32_t>(D.Y),
+                              SDL_Rect{IL, IT, IR - IL, IB - IT}, static_cast<uint32_t>(i)});
+  }
+  return true;
+}
+
+bool TTerrainCache::SameDraw(const TDrawList& List, const TEntry& Cur, const TEntry& Old) const {
+  if (Cur.Key != Old.Key) return false;
+  TDrawCommand A = List.Commands[Cur.Index];
+  const TDrawCommand& B = FOldCommands[Old.Index];
+  A.X = B.X;
+  A.Y = B.Y;
+  return A == B;
+}
+
+// The offset most of the draws moved by since the last frame.
+bool TTerrainCache::FindOffset(const TDrawList& List, int32_t& DX, int32_t& DY) {
+  FVotes.clear();
+  const auto ByKey = [&](uint32_t I, uint64_t K) { return FOldEntries[I].Key < K; };
+  for (const TEntry& Cur : FEntries) {
+    auto It = std::lower_bound(FOldByKey.begin(), FOldByKey.end(), Cur.Key, ByKey);
+    for (int Seen = 0; It != FOldByKey.end() && FOldEntries[*It].Key == Cur.Key && Seen < 4; ++It, ++Seen) {
+      const TEntry& Old = FOldEntries[*It];
+      if (!SameDraw(List, Cur, Old)) continue;
+      const int32_t X = Cur.X - Old.X, Y = Cur.Y - Old.Y;
+      auto V = std::find_if(FVotes.begin(), FVotes.end(), [&](const TVote& T) { return T.DX == X && T.DY == Y; });
+      if (V != FVotes.end()) {
+        ++V->Count;
+      } else if (static_cast<int>(FVotes.size()) < kMaxVotes) {
+        FVotes.push_back(TVote{X, Y, 1});
+      }
+    }
+  }
+  if (FVotes.empty()) return false;
+  const TVote& Best = *std::max_element(FVotes.begin(), FVotes.end(),
+                                        [](const TVote& A, const TVote& B) { return A.Count < B.Count; });
+  DX = Best.DX;
+  DY = Best.DY;
+  return true;
+}
+
+void TTerrainCache::AddDirty(SDL_Rect R) {
+  const SDL_Rect All{0, 0, FPictureW, FPictureH};
+  SDL_Rect Clipped;
+  if (!SDL_IntersectRect(&R, &All, &Clipped)) return;
+  // Overlapping places become one, so no place is composed twice.
+  for (;;) {
+    bool Merged = false;
+    for (size_t i = 0; i < FDirty.size(); ++i) {
+      if (Intersect(FDirty[i], Clipped)) {
+        Clipped = Union(FDirty[i], Clipped);
+        FDirty[i] = FDirty.back();
+        FDirty.pop_back();
+        Merged = true;
+        break;
+      }
+    }
+    if (!Merged) break;
+  }
+  FDirty.push_back(Clipped);
+}
+
+// Clears R of the picture being drawn to the clear colour and draws every leading
+// draw that touches it, in order, clipped to it.
+void TTerrainCache::ComposeRect(const TDrawList& List, size_t Count, const SDL_Rect& R) {
+  SDL_RenderSetClipRect(FRenderer, &R);
+  const uint32_t C = FClearColor;
+  SDL_SetRenderDrawBlendMode(FRenderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(FRenderer, (C >> 16) & 0xFF, (C >> 8) & 0xFF, C & 0xFF, 0xFF);
+  SDL_RenderFillRect(FRenderer, &R);
+  SDL_SetRenderDrawBlendMode(FRenderer, SDL_BLENDMODE_BLEND);
+  for (size_t i = 0; i < Count; ++i) {
+    SDL_Rect B = FEntries[i].Bounds;
+    B.x += FOriginX;
+    B.y += kMarginTop;
+    if (!Intersect(B, R)) continue;
+    ++FStats.Draws;
+    if (Turns(List.Commands[i])) {
+      if (const TTurned* T = FindTurned(List, FEntries[i])) {
+        const SDL_Rect From{0, 0, T->W, T->H};
+        const SDL_Rect To{FEntries[i].X + T->OffsetX + FOriginX, FEntries[i].Y + T->OffsetY + kMarginTop, T->W, T->H};
+        SDL_RenderCopy(FRenderer, T->Texture, &From, &To);
+        continue;
+      }
+    }
+    TDrawCommand D = List.Commands[i];
+    D.X += static_cast<float>(FOriginX);
+    D.Y += static_cast<float>(kMarginTop);
+    FDraw(&D, &D + 1);
+  }
+  SDL_RenderSetClipRect(FRenderer, nullptr);
+  ++FStats.Rects;
+}
+
+size_t TTerrainCache::Compose(const TDrawList& List) {
+  FStats = TStats{};
+  const size_t Count = LayerLength(List);
+  if (Count < kMinLayer || !EnsureTargets()) {
+    // Out of play the turned pictures (about a megabyte each) are given back.
+    if (FValid) {
+      for (TTurned& T : FTurned) SDL_DestroyTexture(T.Texture);
+      for (SDL_Texture* T : FFreeTurned) SDL_DestroyTexture(T);
+      FTurned.clear();
+      FFreeTurned.clear();
+    }
+    FValid = false;
+    return 0;
+  }
+  MakeEntries(List, Count);
+  SDL_Texture* const Screen = SDL_GetRenderTarget(FRenderer);
+
+  int32_t DX = 0, DY = 0;
+  bool Full = !FValid || List.ClearColor != FClearColor || !FindOffset(List, DX, DY);
+  const int32_t Origin = FOriginX - DX;
+  if (!Full && (DY < 0 || DY >= kMarginTop || Origin < 0 || Origin + FScreenW > FPictureW)) Full = true;
+
+  FDirty.clear();
+  int Target = FShown;
+  if (Full) {
+    FClearColor = List.ClearColor;
+    FOriginX = kMarginX;
+    FDirty.push_back(SDL_Rect{0, 0, FPictureW, FPictureH});
+  } else {
+    FOriginX = Origin;
+    // Match the draws in order: a draw that is the same as an old one moved by the
+    // offset, after the last matched one, stays as it is in the picture.
+    FOldUsed.assign(FOldEntries.size(), 0);
+    int64_t LastMatched = -1;
+    const auto ByKey = [&](uint32_t I, uint64_t K) { return FOldEntries[I].Key < K; };
+    for (const TEntry& Cur : FEntries) {
+      bool Found = false;
+      auto It = std::lower_bound(FOldByKey.begin(), FOldByKey.end(), Cur.Key, ByKey);
+      for (; It != FOldByKey.end() && FOldEntries[*It].Key == Cur.Key; ++It) {
+        const TEntry& Old = FOldEntries[*It];
+        if (FOldUsed[*It] || static_cast<int64_t>(*It) <= LastMatched) continue;
+        if (Cur.X - Old.X != DX || Cur.Y - Old.Y != DY || !SameDraw(List, Cur, Old)) continue;
+        FOldUsed[*It] = 1;
+        LastMatched = *It;
+        Found = true;
+        break;
+      }
+      if (!Found) {
+        SDL_Rect B = Cur.Bounds;
+        B.x += FOriginX;
+        B.y += kMarginTop;
+        AddDirty(B);
+      }
+    }
+    // Where an old draw has gone, and the rows the scroll uncovered at the top.
+    for (size_t i = 0; i < FOldEntries.size(); ++i) {
+      if (FOldUsed[i]) continue;
+      SDL_Rect B = FOldEntries[i].Bounds;
+      B.x += FOriginX + DX;
+      B.y += kMarginTop + DY;
+      AddDirty(B);
+    }
+    if (DY > 0) AddDirty(SDL_Rect{0, 0, FPictureW, DY});
+    // Changes everywhere (the water's reset): composed whole, without scrolling first.
+    for (const SDL_Rect& R : FDirty) {
+      if (R.x == 0 && R.y == 0 && R.w == FPictureW && R.h == FPictureH) Full = true;
+    }
+    if (Full) {
+      FOriginX = kMarginX;
+      FDirty.assign(1, SDL_Rect{0, 0, FPictureW, FPictureH});
+    } else if (DY != 0) {
+      // Scroll: the other picture receives this one moved down by DY.
+      Target = 1 - FShown;
+      SDL_SetRenderTarget(FRenderer, FPictures[Target]);
+      const SDL_Rect From{0, 0, FPictureW, FPictureH - DY};
+      const SDL_Rect To{0, DY, FPictureW, FPictureH - DY};
+      SDL_RenderCopy(FRenderer, FPictures[FShown], &From, &To);
+    }
+  }
+  // The turned draws this frame needs, each turned once while it stays in the layer.
+  ++FFrame;
+  if (FSoftware) {
+    for (const TEntry& E : FEntries) {
+      if (!Turns(List.Commands[E.Index])) continue;
+      if (TTurned* T = FindTurned(List, E)) {
+        T->Seen = FFrame;
+        continue;
+      }
+      SDL_Rect B = E.Bounds;
+      B.x += FOriginX;
+      B.y += kMarginTop;
+      for (const SDL_Rect& R : FDirty) {
+        if (Intersect(B, R)) {
+          MakeTurned(List, E);
+          break;
+        }
+      }
+    }
+    ReleaseUnseenTurned();
+  }
+  SDL_SetRenderTarget(FRenderer, FPictures[Target]);
+  for (const SDL_Rect& R : FDirty) ComposeRect(List, Count, R);
+  FShown = Target;
+  FStats.Full = Full;
+  FStats.Layer = Count;
+
+  SDL_SetRenderTarget(FRenderer, Screen);
+  const SDL_Rect Visible{FOriginX, kMarginTop, FScreenW, FScreenH};
+  const SDL_Rect Whole{0, 0, FScreenW, FScreenH};
+  SDL_RenderCopy(FRenderer, FPictures[FShown], &Visible, &Whole);
+
+  // This frame's draws become the ones the next frame is compared with.
+  FOldEntries.swap(FEntries);
+  FOldCommands.assign(List.Commands.begin(), List.Commands.begin() + static_cast<std::ptrdiff_t>(Count));
+  FOldByKey.resize(FOldEntries.size());
+  for (size_t i = 0; i < FOldByKey.size(); ++i) FOldByKey[i] = static_cast<uint32_t>(i);
+  std::sort(FOldByKey.begin(), FOldByKey.end(), [&](uint32_t A, uint32_t B) {
+    const uint64_t KA = FOldEntries[A].Key, KB = FOldEntries[B].Key;
+    return KA != KB ? KA < KB : A < B;
+  });
+  FValid = true;
+  return Count;
+}
+
+}  // namespace korvala

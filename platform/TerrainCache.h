@@ -1,0 +1,112 @@
+// The scrolled background. The draws a frame marks as its background (in play: the
+// water and the terrain patches, which move together) are composed into a picture
+// larger than the screen and kept from frame to frame. When the next frame's
+// background is the last one's moved by one offset, the picture is scrolled by it and
+// composed again only where a draw appeared, vanished or was uncovered: there every
+// background draw that touches the place is drawn again, in order, over the clear
+// colour. Anything else (the water's reset, a new scatter, another clear colour, a
+// shake wider than the margin) composes the whole picture. The screen then gets the
+// visible part of the picture in one copy. This equals drawing the draws directly
+// wherever the renderer draws a sprite moved by whole pixels as the same pixels moved
+// and clips exactly (SDL's software renderer). Only draws that are opaque, white,
+// unscaled and at whole pixels are kept; the rest of the frame is drawn directly.
+// Platform-internal: only platform/ includes this header.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/DrawList.h"
+
+namespace korvala {
+
+class TTerrainCache {
+ public:
+  // Draw draws commands as they are onto the current target; Texture gives a slot's
+  // texture (nullptr for a slot without one).
+  using TDraw = std::function<void(const TDrawCommand*, const TDrawCommand*)>;
+  using TTexture = std::function<SDL_Texture*(int32_t Slot)>;
+  TTerrainCache(SDL_Renderer* Renderer, int ScreenW, int ScreenH, TDraw Draw, TTexture Texture);
+  ~TTerrainCache();
+  TTerrainCache(const TTerrainCache&) = delete;
+  TTerrainCache& operator=(const TTerrainCache&) = delete;
+
+  // Puts the leading draws of List on the screen (the whole screen is written) and
+  // returns how many there were; 0 when the list has too few of them to be worth it,
+  // or the renderer cannot draw into textures: then nothing was drawn.
+  size_t Compose(const TDrawList& List);
+  // Forgets the picture: the next frame composes it whole.
+  void Invalidate() { FValid = false; }
+
+  // What the last Compose did, for tests and counters.
+  struct TStats {
+    size_t Layer = 0;         // leading draws taken; 0: none, drawn directly
+    bool Full = false;        // composed whole
+    int Rects = 0;            // places composed again
+    int Draws = 0;            // draws made into the picture
+  };
+  const TStats& LastStats() const { return FStats; }
+
+ private:
+  struct TEntry {
+    uint64_t Key;      // every field but the position
+    int32_t X, Y;      // position, whole pixels
+    SDL_Rect Bounds;   // what it can cover, in screen pixels, with a margin
+    uint32_t Index;    // in the list
+  };
+  // A turned draw as the renderer turns it, kept while the draw stays in the layer:
+  // SDL's software renderer turns the whole picture for every draw, however little
+  // of it is inside the clip, so it turns each only once and then copies.
+  struct TTurned {
+    uint64_t Key = 0;
+    TDrawCommand Draw;       // its position is not used
+    SDL_Texture* Texture = nullptr;
+    int OffsetX = 0, OffsetY = 0;  // of the picture's corner from the draw's position
+    int W = 0, H = 0;
+    uint64_t Seen = 0;       // the frame that last had it
+  };
+  struct TVote {
+    int32_t DX, DY;
+    int Count;
+  };
+
+  bool EnsureTargets();
+  size_t LayerLength(const TDrawList& List) const;
+  bool MakeEntries(const TDrawList& List, size_t Count);
+  bool SameDraw(const TDrawList& List, const TEntry& Cur, const TEntry& Old) const;
+  bool FindOffset(const TDrawList& List, int32_t& DX, int32_t& DY);
+  bool Turns(const TDrawCommand& D) const;
+  TTurned* FindTurned(const TDrawList& List, const TEntry& E);
+  void MakeTurned(const TDrawList& List, const TEntry& E);
+  void ReleaseUnseenTurned();
+  void AddDirty(SDL_Rect R);
+  void ComposeRect(const TDrawList& List, size_t Count, const SDL_Rect& R);
+
+  SDL_Renderer* FRenderer;
+  int FScreenW, FScreenH;
+  int FPictureW, FPictureH;  // the screen plus the margins
+  TDraw FDraw;
+  TTexture FTexture;
+  bool FSoftware = false;  // SDL's software renderer: turned draws are kept
+  uint64_t FFrame = 0;
+  std::vector<TTurned> FTurned;
+  std::vector<SDL_Texture*> FFreeTurned;
+  SDL_Texture* FPictures[2] = {nullptr, nullptr};
+  int FShown = 0;             // which of the two holds the current picture
+  bool FBroken = false;       // the renderer cannot draw into textures
+  bool FValid = false;
+  uint32_t FClearColor = 0;
+  int32_t FOriginX = 0;       // picture x of screen x 0
+  std::vector<TEntry> FEntries, FOldEntries;
+  std::vector<TDrawCommand> FOldCommands;  // the last frame's leading draws
+  std::vector<uint32_t> FOldByKey;         // FOldEntries indices sorted by key
+  std::vector<uint8_t> FOldUsed;
+  std::vector<TVote> FVotes;
+  std::vector<SDL_Rect> FDirty;
+  TStats FStats;
+};
+
+}  // namespace korvala

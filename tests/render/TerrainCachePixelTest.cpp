@@ -1,0 +1,196 @@
+// The kept picture of the water and terrain against drawing every frame directly, on
+// the software target, pixel for pixel: the game's own frames with the real pictures
+// of the built package, through scatters, scenery changes, recycled patches, the
+// water's reset, the shake and high graphics switched off and on.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/Image.h"
+#include "platform/SoftwareTarget.h"
+#include "resources/XSPackage.h"
+#include "shell/AssetManifest.h"
+#include "tests/support/FormFixture.h"
+
+namespace korvala {
+namespace {
+
+// Both targets get every picture of the built package in its slot.
+void UploadPackage(TSoftwareTarget& A, TSoftwareTarget& B) {
+  TXSPackage Package(std::string(KORVALA_BINARY_DIR) + "/paka.pak");
+  Package.Open();
+  for (int32_t Slot = 0; Slot < static_cast<int32_t>(kTextureAssets.size()); ++Slot) {
+    const int Entry = Package.FindEntry(TextureEntry(Slot, true));
+    ASSERT_GE(Entry, 0) << Slot;
+    const auto Stream = Package.GetEntryStream(Entry);
+    TImage Image;
+    ASSERT_TRUE(DecodeImage(Stream->Memory(), static_cast<size_t>(Stream->Size()), Image)) << Slot;
+    ApplyColorKey(Image, static_cast<uint32_t>(TextureColorKey(Slot)));
+    A.UploadTexture(Slot, Image);
+    B.UploadTexture(Slot, Image);
+  }
+}
+
+class TerrainCacheTest : public test::TFormFixture {
+ protected:
+  void SetUp() override {
+    Direct.SetTerrainCache(false);
+    UploadPackage(Direct, Cached);
+  }
+  // One game frame at the current tick, shown cached; every Every-th also directly,
+  // and then the two pictures must be the same.
+  void FrameAndCompare(int Frame, int Every) {
+    const TDrawList List = this->Frame();
+    Cached.Present(List);
+    ++Frames;
+    if (Frame % Every != 0) return;
+    Direct.Present(List);
+    ++Compared;
+    const TImage A = Direct.Picture(), B = Cached.Picture();
+    ASSERT_EQ(A.Pixels.size(), B.Pixels.size());
+    for (size_t i = 0; i < A.Pixels.size(); ++i) {
+      ASSERT_EQ(A.Pixels[i], B.Pixels[i])
+          << "mission " << Form.FMission << " frame " << Frame << " at (" << i % 800 << ", " << i / 800
+          << "), water y " << Form.FWaterY << ", shake " << Form.FShakeOffset;
+    }
+  }
+
+  TSoftwareTarget Direct, Cached;
+  int Frames = 0, Compared = 0;
+};
+
+// KORVALA_LONG_PIXEL=1 compares every frame of 300 per mission (minutes); the quick
+// run compares one frame in eight of 32 per mission and the special ones, moving the
+// script on 100 ms a frame.
+TEST_F(TerrainCacheTest, EveryMissionsSceneryEqualsDirectDrawing) {
+  const bool Long = std::getenv("KORVALA_LONG_PIXEL") != nullptr;
+  const int PerMission = Long ? 300 : 32, Every = Long ? 1 : 8;
+  for (int32_t Mission = 0; Mission < 6; ++Mission) {
+    StartGame(Mission);
+    Form.FMode = 2;
+    Form.FPlayerDead = false;
+    for (int F = 0; F < PerMission; ++F) {
+      if (F == PerMission / 3) Form.StartShake(20, 3000);  // the world jumps sideways
+      if (F == PerMission / 2) Form.Settings.FHighGraphics = false;
+      if (F == PerMission / 2 + 3) Form.Settings.FHighGraphics = true;
+      // The water wraps within the run: its reset moves it unlike the terrain.
+      if (F == 5) Form.FWaterY = 1190;
+      FrameAndCompare(F, (F % Every == 0 || (F >= 5 && F <= 8) || F == PerMission / 2 + 3) ? 1 : Every);
+      if (HasFatalFailure()) return;
+      Clock.Advance(100);
+      Form.FHealth = 100;  // the plane stays alive: play goes on
+    }
+  }
+  EXPECT_EQ(Frames, 6 * PerMission);
+  EXPECT_GE(Compared, 6 * PerMission / Every);
+}
+
+}  // namespace
+}  // namespace korvala
+
+namespace korvala {
+namespace {
+
+// Crafted frames of a scrolling layer: two water copies and rotated patches moving
+// down together. The kept picture is scrolled, not composed again, and each change
+// costs only the draws at its place; the pictures still equal direct drawing.
+class TerrainScrollTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Direct.SetTerrainCache(false);
+    TImage Water{1000, 1200, {}}, Terrain{800, 400, {}};
+    Water.Pixels.resize(1000 * 1200);
+    for (size_t i = 0; i < Water.Pixels.size(); ++i) Water.Pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    Terrain.Pixels.resize(800 * 400);
+    for (size_t i = 0; i < Terrain.Pixels.size(); ++i) {
+      const uint32_t A = (i % 7 == 0) ? 0 : (i % 5 == 0 ? 0x80u : 0xFFu);  // clear, half and opaque texels
+      Terrain.Pixels[i] = (A << 24) | static_cast<uint32_t>(i * 40503u & 0xFFFFFF);
+    }
+    for (TSoftwareTarget* T : {&Direct, &Cached}) {
+      T->UploadTexture(0, Water);
+      T->UploadTexture(1, Terrain);
+    }
+  }
+  // Water at WaterY (two copies 1200 apart), patches at Ys, shifted by Shake.
+  static TDrawList Layer(int WaterY, const std::vector<int>& Ys, int Shake) {
+    TDrawList L;
+    for (int Copy = 0; Copy < 2; ++Copy) {
+      TDrawCommand W;
+      W.Slot = 0;
+      W.X = static_cast<float>(Shake - 100);
+      W.Y = static_cast<float>(WaterY - 1200 * Copy);
+      L.Commands.push_back(W);
+    }
+    for (size_t i = 0; i < Ys.size(); ++i) {
+      TDrawCommand P;
+      P.Slot = 1;
+      P.WholeTexture = false;
+      P.Source = TRect{400 * static_cast<int32_t>(i % 2), 0, 400 * static_cast<int32_t>(i % 2) + 400, 400};
+      P.X = static_cast<float>(Shake + static_cast<int>(i) * 170 % 700 - 100);
+      P.Y = static_cast<float>(Ys[i]);
+      P.CenterX = P.CenterY = 200;
+      P.Rotation = static_cast<float>(i * 37 % 360);
+      L.Commands.push_back(P);
+    }
+    L.BackgroundEnd = L.Commands.size();
+    TDrawCommand Plane;  // not part of the background
+    Plane.Slot = 1;
+    Plane.Color = 0x80FFFFFF;
+    Plane.X = 300;
+    Plane.Y = 400;
+    L.Commands.push_back(Plane);
+    return L;
+  }
+  void Show(const TDrawList& L) {
+    Cached.Present(L);
+    Direct.Present(L);
+    EXPECT_EQ(Direct.Picture().Pixels, Cached.Picture().Pixels);
+  }
+  TSoftwareTarget Direct, Cached;
+};
+
+TEST_F(TerrainScrollTest, ScrollsAndComposesOnlyWhatChanged) {
+  std::vector<int> Ys;
+  for (int i = 0; i < 14; ++i) Ys.push_back(-400 + 73 * i);
+  Show(Layer(300, Ys, 0));
+  EXPECT_EQ(Cached.CacheReport().Layer, 2u + 14u);
+  EXPECT_TRUE(Cached.CacheReport().Whole);
+
+  // Everything moved down 5 px: scrolled; only the water is drawn into the uncovered rows.
+  for (int& Y : Ys) Y += 5;
+  Show(Layer(305, Ys, 0));
+  EXPECT_FALSE(Cached.CacheReport().Whole);
+  EXPECT_LE(Cached.CacheReport().Draws, 2);
+
+  // The last patch leaves at the bottom and comes back at the top: only the draws
+  // touching its old and new places are made again.
+  for (int& Y : Ys) Y += 5;
+  Ys.back() = -400;
+  Show(Layer(310, Ys, 0));
+  EXPECT_FALSE(Cached.CacheReport().Whole);
+  EXPECT_LT(Cached.CacheReport().Draws, 2 + 14);
+
+  // A shake within the margin moves only the view of the picture.
+  for (int& Y : Ys) Y += 5;
+  Show(Layer(315, Ys, 20));
+  EXPECT_FALSE(Cached.CacheReport().Whole);
+  EXPECT_LE(Cached.CacheReport().Draws, 2);
+
+  // The water's reset moves it unlike the terrain: the picture is composed whole.
+  for (int& Y : Ys) Y += 5;
+  Show(Layer(5, Ys, 20));
+  EXPECT_TRUE(Cached.CacheReport().Whole);
+
+  // A frame without the layer (the menus) is drawn directly; the next layer frame
+  // composes the picture whole again.
+  TDrawList Menu;
+  Show(Menu);
+  EXPECT_EQ(Cached.CacheReport().Layer, 0u);
+  for (int& Y : Ys) Y += 5;
+  Show(Layer(10, Ys, 20));
+  EXPECT_TRUE(Cached.CacheReport().Whole);
+}
+
+}  // namespace
+}  // namespace korvala
