@@ -116,8 +116,9 @@ class ReplayTest : public ::testing::Test {
 };
 
 TEST_F(ReplayTest, RecordingChangesNothingInPlay) {
-  TFormRig Recorded(kNearWrap), Plain(kNearWrap);
+  // Declared first: the form hands the unfinished recording over when it is destroyed.
   std::optional<TReplayFile> File;
+  TFormRig Recorded(kNearWrap), Plain(kNearWrap);
   Recorded.Form.Tape().RecordTo([&](TReplayFile&& F) { File = std::move(F); });
   for (TFormRig* R : {&Recorded, &Plain}) {
     Create(*R);
