@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/DrawList.h"
@@ -26,8 +27,13 @@ class IDisplay {
   // Window thread, at start-up. Frames published to Frames are presented from then on.
   virtual TDeviceResult CreateDevice(bool FullScreen, int32_t Width, int32_t Height,
                                      uint8_t DeviceType, TFrameExchange& Frames) = 0;
+  // What failed when CreateDevice gave no device (the video system's reason).
+  virtual std::string DeviceError() const { return {}; }
+  // The largest width and height a texture may have on this device.
+  virtual int32_t MaxTextureSide() const { return MaxImageSide; }
   // Window thread, at start-up after CreateDevice: the picture of texture Slot.
-  virtual void UploadTexture(int32_t Slot, const TImage& Image) = 0;
+  // False, with the device's reason in Reason, when the device refuses it.
+  virtual bool UploadTexture(int32_t Slot, const TImage& Image, std::string* Reason = nullptr) = 0;
   // Window thread, at shutdown, after the last frame has been recorded.
   virtual void ReleaseDevice() = 0;
 };

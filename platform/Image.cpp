@@ -3,18 +3,122 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace korvala {
 
-bool DecodeImage(const void* Data, size_t Size, TImage& Image, std::string* Error) {
-  // The stream is closed here rather than by the decoder, on every path.
-  SDL_RWops* Rw = Size > 0 ? SDL_RWFromConstMem(Data, static_cast<int>(Size)) : nullptr;
-  SDL_Surface* Loaded = Rw ? IMG_Load_RW(Rw, 0) : nullptr;
+namespace {
+
+uint32_t Be16(const uint8_t* P) { return static_cast<uint32_t>(P[0]) << 8 | P[1]; }
+uint32_t Be32(const uint8_t* P) { return Be16(P) << 16 | Be16(P + 2); }
+uint32_t Le16(const uint8_t* P) { return static_cast<uint32_t>(P[1]) << 8 | P[0]; }
+uint32_t Le32(const uint8_t* P) { return Le16(P + 2) << 16 | Le16(P); }
+
+bool Fail(std::string* Error, const char* Reason) {
+  if (Error) *Error = Reason;
+  return false;
+}
+
+// The frame header of a JPEG: markers are walked from the start of the file until a
+// start-of-frame marker, whose fields hold the height and the width.
+bool ReadJpegSize(const uint8_t* P, size_t Size, uint32_t& Width, uint32_t& Height) {
+  size_t At = 2;  // after the start-of-image marker
+  while (At + 4 <= Size) {
+    if (P[At] != 0xFF) return false;
+    const uint8_t Marker = P[At + 1];
+    if (Marker == 0xFF) {  // fill byte
+      ++At;
+      continue;
+    }
+    if (Marker == 0x01 || (Marker >= 0xD0 && Marker <= 0xD7)) {  // markers without length
+      At += 2;
+      continue;
+    }
+    const uint32_t Length = Be16(P + At + 2);
+    if (Length < 2) return false;
+    const bool Frame = Marker >= 0xC0 && Marker <= 0xCF && Marker != 0xC4 && Marker != 0xC8 &&
+                       Marker != 0xCC;
+    if (Frame) {
+      if (Length < 7 || At + 9 > Size) return false;
+      Height = Be16(P + At + 5);
+      Width = Be16(P + At + 7);
+      return true;
+    }
+    if (Marker == 0xD9 || Marker == 0xDA) return false;  // end of image or scan before a frame
+    At += 2 + Length;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ReadImageSize(const void* Data, size_t Size, int32_t& Width, int32_t& Height,
+                   std::string* Error) {
+  const auto* P = static_cast<const uint8_t*>(Data);
+  uint32_t W = 0, H = 0;
+  static constexpr uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (Size >= 8 && std::memcmp(P, kPng, 8) == 0) {
+    if (Size < 24 || std::memcmp(P + 12, "IHDR", 4) != 0) return Fail(Error, "PNG header cut short");
+    W = Be32(P + 16);
+    H = Be32(P + 20);
+  } else if (Size >= 2 && P[0] == 'B' && P[1] == 'M') {
+    if (Size < 18) return Fail(Error, "BMP header cut short");
+    const uint32_t HeaderSize = Le32(P + 14);
+    if (HeaderSize == 12) {  // the old core header: 16-bit sizes
+      if (Size < 26) return Fail(Error, "BMP header cut short");
+      W = Le16(P + 18);
+      H = Le16(P + 20);
+    } else {
+      if (Size < 26) return Fail(Error, "BMP header cut short");
+      const auto SignedW = static_cast<int32_t>(Le32(P + 18));
+      const auto SignedH = static_cast<int32_t>(Le32(P + 22));  // negative: rows top down
+      // The magnitude as unsigned, so that INT32_MIN stays defined.
+      W = SignedW < 0 ? 0u - static_cast<uint32_t>(SignedW) : static_cast<uint32_t>(SignedW);
+      H = SignedH < 0 ? 0u - static_cast<uint32_t>(SignedH) : static_cast<uint32_t>(SignedH);
+    }
+  } else if (Size >= 3 && P[0] == 0xFF && P[1] == 0xD8 && P[2] == 0xFF) {
+    if (!ReadJpegSize(P, Size, W, H)) return Fail(Error, "JPEG without a readable frame header");
+  } else {
+    return Fail(Error, "not a PNG, BMP or JPEG picture");
+  }
+  if (W > static_cast<uint32_t>(INT32_MAX) || H > static_cast<uint32_t>(INT32_MAX)) {
+    return Fail(Error, "picture size out of range");
+  }
+  Width = static_cast<int32_t>(W);
+  Height = static_cast<int32_t>(H);
+  return true;
+}
+
+bool DecodeImage(const void* Data, size_t Size, TImage& Image, std::string* Error,
+                 int32_t MaxSide) {
+  if (Size == 0) return Fail(Error, "empty image data");
+  int32_t DeclaredWidth = 0, DeclaredHeight = 0;
+  if (!ReadImageSize(Data, Size, DeclaredWidth, DeclaredHeight, Error)) return false;
+  if (DeclaredWidth > MaxSide || DeclaredHeight > MaxSide) {
+    if (Error) {
+      *Error = "the picture declares " + std::to_string(DeclaredWidth) + " x " +
+               std::to_string(DeclaredHeight) + " pixels, more than " + std::to_string(MaxSide) +
+               " x " + std::to_string(MaxSide);
+    }
+    return false;
+  }
+  if (Size > static_cast<size_t>(INT32_MAX)) return Fail(Error, "image data too large");
+  // The decoder of the format whose header was read, not the first that claims the
+  // data. The stream is closed here rather than by the decoder, on every path.
+  const auto* P = static_cast<const uint8_t*>(Data);
+  const char* Type = P[0] == 0x89 ? "PNG" : P[0] == 'B' ? "BMP" : "JPG";
+  SDL_RWops* Rw = SDL_RWFromConstMem(Data, static_cast<int>(Size));
+  SDL_Surface* Loaded = Rw ? IMG_LoadTyped_RW(Rw, 0, Type) : nullptr;
   if (Rw) SDL_RWclose(Rw);
   if (!Loaded) {
-    if (Error) *Error = Size == 0 ? "empty image data" : IMG_GetError();
+    if (Error) *Error = IMG_GetError();
     return false;
+  }
+  if (Loaded->w > MaxSide || Loaded->h > MaxSide) {
+    SDL_FreeSurface(Loaded);
+    return Fail(Error, "the decoded picture is larger than its header declares");
   }
   SDL_Surface* Argb = SDL_ConvertSurfaceFormat(Loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(Loaded);

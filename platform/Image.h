@@ -17,9 +17,21 @@ struct TImage {
   uint32_t At(int32_t X, int32_t Y) const { return Pixels[static_cast<size_t>(Y) * Width + X]; }
 };
 
-// Decodes an image file held in memory (PNG, BMP, JPEG, TGA, GIF and whatever else
-// the decoder reads). False, with the decoder's reason in Error, when it cannot.
-bool DecodeImage(const void* Data, size_t Size, TImage& Image, std::string* Error = nullptr);
+// The largest width and height a picture from a file may declare; the device may
+// allow less.
+inline constexpr int32_t MaxImageSide = 8192;
+
+// The width and height an image file declares in its header (PNG, BMP, JPEG), read
+// without decoding. False, with the reason in Error, for any other data or a header
+// cut short.
+bool ReadImageSize(const void* Data, size_t Size, int32_t& Width, int32_t& Height,
+                   std::string* Error = nullptr);
+
+// Decodes an image file held in memory: PNG, BMP or JPEG. The size its header
+// declares is checked first, so a picture wider or higher than MaxSide pixels costs
+// nothing before it is refused. False, with the reason in Error, when it cannot.
+bool DecodeImage(const void* Data, size_t Size, TImage& Image, std::string* Error = nullptr,
+                 int32_t MaxSide = MaxImageSide);
 
 // Writes Image as a PNG file. False when it cannot.
 bool SavePng(const TImage& Image, const std::string& FileName);

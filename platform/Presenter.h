@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/DrawList.h"
@@ -20,8 +21,10 @@ class TPresenter {
   TPresenter(const TPresenter&) = delete;
   TPresenter& operator=(const TPresenter&) = delete;
 
-  // Makes the texture of Slot from Image; a slot without one draws nothing.
-  void Upload(int32_t Slot, const TImage& Image);
+  // Makes the texture of Slot from Image; a slot without one draws nothing. False,
+  // with the renderer's reason in Reason, when the renderer refuses the picture.
+  bool Upload(int32_t Slot, const TImage& Image, std::string* Reason = nullptr);
+  int32_t MaxTextureSide() const;  // the renderer's limit, at most MaxImageSide
   // Clears to the list's colour and draws its commands in order (no present).
   void Replay(const TDrawList& List);
   int TextureCount() const { return static_cast<int>(FTextures.size()); }

@@ -37,8 +37,8 @@ TDeviceResult TSoftwareTarget::CreateDevice(bool, int32_t, int32_t, uint8_t,
   return TDeviceResult::drOk;
 }
 
-void TSoftwareTarget::UploadTexture(int32_t Slot, const TImage& Image) {
-  FImpl->Presenter->Upload(Slot, Image);
+bool TSoftwareTarget::UploadTexture(int32_t Slot, const TImage& Image, std::string* Reason) {
+  return FImpl->Presenter->Upload(Slot, Image, Reason);
 }
 
 void TSoftwareTarget::ReleaseDevice() { FImpl->Frames = nullptr; }

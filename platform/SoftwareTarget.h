@@ -18,7 +18,7 @@ class TSoftwareTarget final : public IDisplay {
 
   TDeviceResult CreateDevice(bool FullScreen, int32_t Width, int32_t Height, uint8_t DeviceType,
                              TFrameExchange& Frames) override;
-  void UploadTexture(int32_t Slot, const TImage& Image) override;
+  bool UploadTexture(int32_t Slot, const TImage& Image, std::string* Reason = nullptr) override;
   void ReleaseDevice() override;
 
   // Draws List onto the picture.

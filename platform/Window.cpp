@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <X11/Xatom.h>
+
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -44,12 +47,77 @@ void RememberXWindow(SDL_Window* Window) {
   }
 }
 
+// Whether a window manager runs on Window's display (one announces itself on the
+// root window). Without X11 one is assumed.
+bool HasWindowManager(SDL_Window* Window) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return true;
+  ::Display* Dpy = Info.info.x11.display;
+  const Atom Check = XInternAtom(Dpy, "_NET_SUPPORTING_WM_CHECK", True);
+  if (Check == None) return false;
+  Atom Type = None;
+  int Format = 0;
+  unsigned long Count = 0, After = 0;
+  unsigned char* Data = nullptr;
+  const int Got = XGetWindowProperty(Dpy, DefaultRootWindow(Dpy), Check, 0, 1, False, XA_WINDOW,
+                                     &Type, &Format, &Count, &After, &Data);
+  if (Data) XFree(Data);
+  return Got == Success && Count == 1;
+}
+
+// Puts Window over the whole display it is on.
+void CoverDisplay(SDL_Window* Window) {
+  SDL_Rect Bounds;
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(Window)), &Bounds) != 0) return;
+  SDL_SetWindowPosition(Window, Bounds.x, Bounds.y);
+  SDL_SetWindowSize(Window, Bounds.w, Bounds.h);
+}
+
+// A full-screen window that does not lie over the whole display (no manager placed
+// it, or SDL put it back where it was made) is moved there on the X server itself;
+// SDL learns the new place from the server's answer.
+void KeepOverDisplay(SDL_Window* Window) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return;
+  SDL_Rect Bounds;
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(Window)), &Bounds) != 0) return;
+  ::Display* Dpy = Info.info.x11.display;
+  XWindowAttributes Attributes;
+  ::Window Child = 0;
+  int X = 0, Y = 0;
+  if (!XGetWindowAttributes(Dpy, Info.info.x11.window, &Attributes) ||
+      !XTranslateCoordinates(Dpy, Info.info.x11.window, DefaultRootWindow(Dpy), 0, 0, &X, &Y, &Child)) {
+    return;
+  }
+  if (X == Bounds.x && Y == Bounds.y && Attributes.width == Bounds.w && Attributes.height == Bounds.h) return;
+  XMoveResizeWindow(Dpy, Info.info.x11.window, Bounds.x, Bounds.y, static_cast<unsigned>(Bounds.w),
+                    static_cast<unsigned>(Bounds.h));
+  XRaiseWindow(Dpy, Info.info.x11.window);
+  XFlush(Dpy);
+}
+
 }  // namespace
 
 TApplication::TApplication(const std::string& Title) : FTitle(Title) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // SIGINT and SIGTERM are the program's own (platform/Signals.h); SDL's handlers
+  // would do unsafe work inside the signal.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
+  }
+  // Without a display SDL falls back to drivers that show nothing; the game would run
+  // unseen. Those are taken only when asked for by name.
+  const char* Asked = SDL_getenv("SDL_VIDEODRIVER");
+  const std::string_view Driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if ((!Asked || !*Asked) && (Driver == "offscreen" || Driver == "dummy" || Driver == "evdev")) {
+    SDL_Quit();
+    throw std::runtime_error(
+        "No display to show the window on: DISPLAY and WAYLAND_DISPLAY name none that can be "
+        "opened (SDL would fall back to its \"" + std::string(Driver) +
+        "\" driver). Set SDL_VIDEODRIVER to choose a video driver by name.");
   }
   if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
     GPreviousXErrorHandler = XSetErrorHandler(XErrorHandler);
@@ -121,6 +189,9 @@ struct TAppWindow::TImpl {
   bool NeedRepaint = false;
   std::atomic<uint64_t> Presented{0};
   std::function<void()> OnFirstPresent;
+  std::string DeviceError;  // SDL's reason when CreateDevice failed
+  bool CoverWithoutManager = false;  // full screen with no window manager to grant it
+  bool FullScreen = false;
 
   void Post(TUserCode Code) {
     SDL_Event E{};
@@ -180,8 +251,21 @@ TDeviceResult TAppWindow::CreateDevice(bool FullScreen, int32_t Width, int32_t H
                                        uint8_t DeviceType, TFrameExchange& Frames) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return TDeviceResult::drNoVideo;
   SDL_DisplayMode Mode;
-  if (SDL_GetDesktopDisplayMode(0, &Mode) != 0) return TDeviceResult::drNoDisplayMode;
-  if (FullScreen) SDL_SetWindowFullscreen(FImpl->Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (SDL_GetDesktopDisplayMode(0, &Mode) != 0) {
+    FImpl->DeviceError = SDL_GetError();
+    return TDeviceResult::drNoDisplayMode;
+  }
+  if (FullScreen) {
+    // A window manager grants the full-screen state. Without one nobody does: the
+    // window would keep its size while SDL draws for the whole display. There the
+    // borderless window is simply made the size of the display, at its origin.
+    // With one, the window is given the display's size first as well, so that SDL's
+    // idea of its size is right before the manager's answer comes.
+    FImpl->FullScreen = true;
+    FImpl->CoverWithoutManager = !HasWindowManager(FImpl->Window);
+    CoverDisplay(FImpl->Window);
+    if (!FImpl->CoverWithoutManager) SDL_SetWindowFullscreen(FImpl->Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   if (FImpl->Renderer) SDL_DestroyRenderer(FImpl->Renderer);
   FImpl->Renderer = nullptr;
   if (DeviceType != 1) {
@@ -190,11 +274,15 @@ TDeviceResult TAppWindow::CreateDevice(bool FullScreen, int32_t Width, int32_t H
   if (!FImpl->Renderer && DeviceType != 0) {
     FImpl->Renderer = SDL_CreateRenderer(FImpl->Window, -1, SDL_RENDERER_SOFTWARE);
   }
-  if (!FImpl->Renderer) return TDeviceResult::drNoDevice;
+  if (!FImpl->Renderer) {
+    FImpl->DeviceError = SDL_GetError();
+    return TDeviceResult::drNoDevice;
+  }
   RememberXWindow(FImpl->Window);
   SDL_RendererInfo Info;
   if (SDL_GetRendererInfo(FImpl->Renderer, &Info) != 0 ||
       SDL_RenderSetLogicalSize(FImpl->Renderer, Width, Height) != 0) {
+    FImpl->DeviceError = SDL_GetError();
     return TDeviceResult::drNoSprite;
   }
   SDL_SetRenderDrawBlendMode(FImpl->Renderer, SDL_BLENDMODE_BLEND);
@@ -215,9 +303,15 @@ void TAppWindow::ReleaseDevice() {
   FImpl->Renderer = nullptr;
 }
 
-void TAppWindow::UploadTexture(int32_t Slot, const TImage& Image) {
-  if (FImpl->Presenter) FImpl->Presenter->Upload(Slot, Image);
+bool TAppWindow::UploadTexture(int32_t Slot, const TImage& Image, std::string* Reason) {
+  return !FImpl->Presenter || FImpl->Presenter->Upload(Slot, Image, Reason);
 }
+
+int32_t TAppWindow::MaxTextureSide() const {
+  return FImpl->Presenter ? FImpl->Presenter->MaxTextureSide() : MaxImageSide;
+}
+
+std::string TAppWindow::DeviceError() const { return FImpl->DeviceError; }
 
 uint64_t TAppWindow::PresentedFrames() const { return FImpl->Presented; }
 
@@ -229,6 +323,8 @@ bool TAppWindow::Active() const { return FImpl->Active; }
 
 void TAppWindow::Close() { FImpl->Post(ucClose); }
 
+void TAppWindow::Hide() { SDL_HideWindow(FImpl->Window); }
+
 void TAppWindow::HideCursor() { SDL_ShowCursor(SDL_DISABLE); }
 
 bool TAppWindow::KeyHeld(uint16_t Key) const {
@@ -237,6 +333,7 @@ bool TAppWindow::KeyHeld(uint16_t Key) const {
 
 void TAppWindow::Run(IFormEvents& Events) {
   SDL_ShowWindow(FImpl->Window);
+  if (FImpl->FullScreen) KeepOverDisplay(FImpl->Window);
   SDL_RaiseWindow(FImpl->Window);
   FImpl->Active = (SDL_GetWindowFlags(FImpl->Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
   bool Closed = false;
@@ -261,7 +358,14 @@ void TAppWindow::Run(IFormEvents& Events) {
             case SDL_WINDOWEVENT_FOCUS_GAINED: FImpl->Active = true; break;
             case SDL_WINDOWEVENT_FOCUS_LOST: FImpl->Active = false; break;
             case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED: FImpl->NeedRepaint = true; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+              FImpl->NeedRepaint = true;
+              if (FImpl->FullScreen) KeepOverDisplay(FImpl->Window);
+              break;
+            case SDL_WINDOWEVENT_MOVED:
+            case SDL_WINDOWEVENT_SHOWN:
+              if (FImpl->FullScreen) KeepOverDisplay(FImpl->Window);
+              break;
             default: break;
           }
           break;

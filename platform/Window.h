@@ -42,6 +42,8 @@ class TAppWindow final : public IFormWindow, public IDisplay, public IKeySource 
   // Window thread: Handler runs once, right after the first frame is presented (the
   // start-up trace). Set it before Run.
   void SetOnFirstPresent(std::function<void()> Handler);
+  // Window thread: takes the window off the screen (before a message that ends the run).
+  void Hide();
 
   // IFormWindow
   bool Active() const override;
@@ -52,7 +54,9 @@ class TAppWindow final : public IFormWindow, public IDisplay, public IKeySource 
   // IDisplay
   TDeviceResult CreateDevice(bool FullScreen, int32_t Width, int32_t Height, uint8_t DeviceType,
                              TFrameExchange& Frames) override;
-  void UploadTexture(int32_t Slot, const TImage& Image) override;
+  bool UploadTexture(int32_t Slot, const TImage& Image, std::string* Reason = nullptr) override;
+  int32_t MaxTextureSide() const override;
+  std::string DeviceError() const override;
   void ReleaseDevice() override;
 
   // IKeySource

@@ -5,6 +5,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "platform/Failure.h"
 #include "platform/Image.h"
 #include "platform/Streams.h"
 
@@ -29,7 +30,7 @@ bool TDXDirect3DSprites::Initialize(bool FullScreen, int32_t Width, int32_t Heig
     case TDeviceResult::drNoDevice: Failure = "Could not create Direct3D device."; break;
     case TDeviceResult::drNoSprite: Failure = "Could not create sprite object."; break;
   }
-  ReportError(Failure);
+  ReportError(Failure, FDisplay->DeviceError());
   return false;
 }
 
@@ -38,12 +39,14 @@ void TDXDirect3DSprites::ReleaseDevice() {
   FDeviceMade = false;
 }
 
-void TDXDirect3DSprites::ReportError(const std::string& Message) {
+void TDXDirect3DSprites::ReportError(const std::string& Message) { ReportError(Message, {}); }
+
+void TDXDirect3DSprites::ReportError(const std::string& Message, const std::string& Detail) {
   if (ErrorLog) {
     ErrorLog->AddLine(Message);
     return;
   }
-  throw std::runtime_error(Message);
+  throw EDetailedError(Message, Detail);
 }
 
 int32_t TDXDirect3DSprites::AddTexture() {
@@ -59,16 +62,22 @@ int32_t TDXDirect3DSprites::LoadTextureFromStream(TStream& Stream, int32_t Color
   const size_t Got = Bytes.empty() ? 0 : Stream.Read(Bytes.data(), Bytes.size());
   Bytes.resize(Got);
   TImage Image;
-  if (!DecodeImage(Bytes.data(), Bytes.size(), Image)) {
-    ReportError("Could not create texture from stream.");
+  std::string Reason;
+  // A picture larger than the device can hold is refused before it is decoded.
+  const int32_t MaxSide = FDisplay && FDeviceMade ? FDisplay->MaxTextureSide() : MaxImageSide;
+  if (!DecodeImage(Bytes.data(), Bytes.size(), Image, &Reason, MaxSide)) {
+    ReportError("Could not create texture from stream.", Reason);
     return -1;
   }
   ApplyColorKey(Image, static_cast<uint32_t>(ColorKey));
+  if (FDisplay && FDeviceMade && !FDisplay->UploadTexture(Slot, Image, &Reason)) {
+    ReportError("Could not create texture from stream.", Reason);
+    return -1;
+  }
   TDXTextureItem& Item = FTextures[Slot];
   Item.HasTexture = true;
   Item.ImageWidth = static_cast<uint32_t>(Image.Width);
   Item.ImageHeight = static_cast<uint32_t>(Image.Height);
-  if (FDisplay && FDeviceMade) FDisplay->UploadTexture(Slot, Image);
   return Slot;
 }
 

@@ -54,13 +54,16 @@ class TDXDirect3DSprites {
   int32_t AddTexture();  // an empty slot at the end; its index
   // Decodes the whole stream (from its first byte) as an image file. The slot is
   // appended even when decoding fails: "Could not create texture from stream." is
-  // reported and the result is -1.
+  // reported and the result is -1. So it is for a picture whose declared size exceeds
+  // what the device can hold (checked before decoding) and one the device refuses.
   int32_t LoadTextureFromStream(TStream& Stream, int32_t ColorKey);
   // The entry's image; -1 without a slot or a report when the entry is missing. The
   // entry's ItemIndex receives the result.
   int32_t LoadTextureFromPackage(TXSPackage& Package, const std::string& EntryName,
                                  int32_t ColorKey);
-  // The bitmap saved as BMP and decoded; -1 without a slot for an empty bitmap.
+  // The bitmap saved as BMP and decoded; -1 without a slot for an empty bitmap. A
+  // bitmap that cannot become a texture reports "Could not create texture from
+  // bitmap." after the stream's message (raised: in its place, with its detail).
   int32_t LoadTextureFromBitmap(const TBitmap& Bitmap, int32_t ColorKey);
 
   // --- Frames, on the frame thread ---
@@ -97,8 +100,10 @@ class TDXDirect3DSprites {
                       std::optional<TTextFont>& Font);
   const std::optional<TTextFont>& Font() const { return FFont; }
 
-  // Logs Message when ErrorLog is set; raises it as an exception otherwise.
+  // Logs Message when ErrorLog is set; raises it as an exception otherwise, with
+  // Detail (what failed and why, for the error output) when one is given.
   void ReportError(const std::string& Message);
+  void ReportError(const std::string& Message, const std::string& Detail);
 
   TFrameExchange& Frames() { return FFrames; }
 

@@ -206,6 +206,14 @@ void ReadGlyphTable(TStream& Stream, TXSGlyphTable& Characters) {
   for (size_t i = 0; i < Characters.size(); ++i) Characters[i] = DecodeGlyphRecord(Table + i * GlyphRecordSize);
 }
 
+void UndefineGlyphsOutside(TXSGlyphTable& Characters, int32_t Width, int32_t Height) {
+  for (TXSCharacter& Glyph : Characters) {
+    const bool Inside = Glyph.Left >= 0 && Glyph.Top >= 0 && Glyph.Left <= Glyph.Right &&
+                        Glyph.Top <= Glyph.Bottom && Glyph.Right <= Width && Glyph.Bottom <= Height;
+    if (!Inside) Glyph.Empty = true;
+  }
+}
+
 std::string EncodePicture(const TBitmap& Picture) {
   const std::string File = Picture.SaveToBytes();
   std::string Out;

@@ -77,6 +77,9 @@ void ReadFontComponent(TStream& Stream, TXSLoadClass& Font);
 void ReadGlyphTable(TStream& Stream, TXSGlyphTable& Characters);
 // One record's 21 bytes.
 TXSCharacter DecodeGlyphRecord(const uint8_t* Record);
+// Makes every defined glyph whose cell does not lie within a Width x Height glyph
+// sheet (or is turned inside out) undefined, so that no draw reaches outside the sheet.
+void UndefineGlyphsOutside(TXSGlyphTable& Characters, int32_t Width, int32_t Height);
 
 // ---- Writing -----------------------------------------------------------------------
 // A picture as the binary value's contents: its size in 4 bytes, then the BMP file

@@ -1,5 +1,6 @@
 #include "render/XSFontEngine.h"
 
+#include "platform/Failure.h"
 #include "platform/Streams.h"
 #include "render/DXDirectDraw.h"
 #include "render/XSWindowsDraw.h"
@@ -75,9 +76,18 @@ int32_t TXSFontEngine::LoadFontFromStream(TStream& Stream) {
   }
   TXSFont& Font = FFonts[Index];
   ReadGlyphTable(Stream, Font.Characters);
+  UndefineGlyphsOutside(Font.Characters, Font.CharMap.Width(), Font.CharMap.Height());
   switch (FBackend) {
     case xbDirect3D:
-      if (FSprites) Font.ImageIndex = FSprites->LoadTextureFromBitmap(Font.CharMap, Font.ColorKey);
+      if (!FSprites) break;
+      // Without its glyph sheet a font draws nothing but index errors: it stops here.
+      if (Font.CharMap.Empty()) {
+        throw EDetailedError("Could not create texture from bitmap.", "the font has no glyph sheet");
+      }
+      Font.ImageIndex = FSprites->LoadTextureFromBitmap(Font.CharMap, Font.ColorKey);
+      if (Font.ImageIndex < 0) {  // reported to an attached error log
+        throw EDetailedError("Could not create texture from bitmap.", "the glyph sheet was refused");
+      }
       break;
     case xbDirectDraw:
       if (FDirectDrawTarget)

@@ -83,12 +83,14 @@ class TXSFontEngine {
   int32_t LoadFontFromPackage(TXSPackage& Package, std::string_view EntryName);
   // Appends a font and reads a font file into it from the stream's position: the
   // properties, then the glyph table (a short table leaves the missing glyphs
-  // undefined), then uploads the glyph sheet to the back-end into ImageIndex (for the
-  // sprites -1 for an empty sheet; the surface back-end raises "Could not create
-  // off-screen buffer." for one). Returns the font's index. A malformed file raises
-  // EReadError or EInvalidGraphic; the font then stays in the list with every field
-  // 0. Upload failures are the back-end's reports. With no back-end of the selected
-  // kind attached nothing is uploaded and ImageIndex stays 0.
+  // undefined, and so does a cell outside the glyph sheet), then uploads the glyph
+  // sheet to the back-end into ImageIndex. For the sprites a missing sheet, or one
+  // that did not become a texture, raises "Could not create texture from bitmap.";
+  // the surface back-end raises "Could not create off-screen buffer." for a missing
+  // one. Returns the font's index. A malformed file raises EReadError or
+  // EInvalidGraphic; the font then stays in the list with every field 0. Other upload
+  // failures are the back-end's reports. With no back-end of the selected kind
+  // attached nothing is uploaded and ImageIndex stays 0.
   int32_t LoadFontFromStream(TStream& Stream);
 
   // ---- Drawing, inside a frame. Font must be a loaded font's index (else the list's

@@ -135,11 +135,32 @@ std::string_view PropertyTypeName(TPropertyType Type) {
 // ---------------------------------------------------------------------------
 // Creation, opening and closing
 
-TXSPackage::TXSPackage(std::string FileName) : TComponent(nullptr), FFileName(std::move(FileName)) {
+namespace {
+
+// Why FileName cannot be a package file ("no such file", "a named pipe, not a regular
+// file"), or empty when it is a regular file. Only the file's status is asked:
+// opening a named pipe would wait for a writer.
+std::string NotARegularFile(const std::string& FileName) {
   std::error_code Error;
-  const auto Status = std::filesystem::status(FFileName, Error);
-  if (Error || !std::filesystem::exists(Status) || std::filesystem::is_directory(Status)) {
-    throw EPackageError("Package File does not exist.");
+  const auto Status = std::filesystem::status(FileName, Error);
+  if (Error && Status.type() != std::filesystem::file_type::not_found) return Error.message();
+  switch (Status.type()) {
+    case std::filesystem::file_type::regular: return {};
+    case std::filesystem::file_type::not_found: return "no such file";
+    case std::filesystem::file_type::directory: return "a folder, not a file";
+    case std::filesystem::file_type::fifo: return "a named pipe, not a regular file";
+    case std::filesystem::file_type::socket: return "a socket, not a regular file";
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character: return "a device, not a regular file";
+    default: return "not a regular file";
+  }
+}
+
+}  // namespace
+
+TXSPackage::TXSPackage(std::string FileName) : TComponent(nullptr), FFileName(std::move(FileName)) {
+  if (std::string Why = NotARegularFile(FFileName); !Why.empty()) {
+    throw EPackageError("Package File does not exist.", std::move(Why));
   }
 }
 
@@ -149,6 +170,10 @@ TXSPackage::~TXSPackage() = default;
 
 void TXSPackage::Open() {
   Close();
+  // Checked again: the file may have been replaced since the package was created.
+  if (std::string Why = NotARegularFile(FFileName); !Why.empty()) {
+    throw EPackageError("Package File does not exist.", std::move(Why));
+  }
   OpenStream(std::make_unique<TFileStream>(FFileName));
 }
 

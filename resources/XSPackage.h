@@ -17,16 +17,18 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Failure.h"
 #include "platform/Streams.h"
 #include "platform/Types.h"
 #include "resources/ObjectStream.h"
 
 namespace korvala {
 
-// Failures of the package itself: a missing file, a file too large, use while closed.
-class EPackageError : public std::runtime_error {
+// Failures of the package itself: a missing file or one that is not a regular file,
+// a file too large, use while closed. The detail says what was found at the path.
+class EPackageError : public EDetailedError {
  public:
-  using std::runtime_error::runtime_error;
+  using EDetailedError::EDetailedError;
 };
 
 // An index outside a collection: "List index out of bounds (%d)".
@@ -97,8 +99,9 @@ class TXSPackage : public TComponent {
   static constexpr int MaxItems = 1 << 16;
 
   // A package on FileName, resolved against the current directory when relative.
-  // Raises EPackageError("Package File does not exist.") when there is no such file.
-  // The file is not opened yet.
+  // Raises EPackageError("Package File does not exist.") when there is no such file
+  // or it is not a regular file (a named pipe, a device or a folder would block or
+  // fail the reading). The file is not opened yet.
   explicit TXSPackage(std::string FileName);
   // A package with no file, to be filled in code and written with EncodeDirectory,
   // or opened on a stream with OpenStream.
@@ -108,8 +111,8 @@ class TXSPackage : public TComponent {
   // Opens the file read-only and reads its directory into this object, replacing
   // what was there. The file stays open until Close. Raises EReadError for a
   // malformed directory ("Invalid stream format" for a wrong header or signature)
-  // and EPackageError for a file of MaxPackageSize bytes or more; the package is
-  // then closed and its directory empty.
+  // and EPackageError for a file of MaxPackageSize bytes or more or one that is no
+  // longer a regular file; the package is then closed and its directory empty.
   void Open();
   // Open on a stream already at hand (a package in memory); the package owns it.
   void OpenStream(std::unique_ptr<TStream> Stream);

@@ -1,16 +1,22 @@
 // Process entry: the application and its window, the form's start-up, the event loop
 // until the window closes, and the form's shutdown. Every mission is recorded as a
 // replay; --replay plays one back (shell/ReplayMain.h).
+// A failed start-up shows its message and ends with status 1; SIGINT and SIGTERM end
+// the program as a close request does (status 0), or at once while the message is up.
 // With KORVALA_STARTUP_TRACE set, one line on stderr tells how long after the process
 // started the first frame was on the window (bench/startup.sh reads it).
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -18,6 +24,7 @@
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/Signals.h"
 #include "platform/Sound.h"
 #include "platform/Window.h"
 #include "shell/Form1.h"
@@ -46,12 +53,44 @@ long MsSinceProcessStart() {
   return static_cast<long>(NowMs - static_cast<long long>(StartTicks) * 1000 / sysconf(_SC_CLK_TCK));
 }
 
+// Hands the end signals to one handler for as long as it lives.
+class TSignalTarget {
+ public:
+  TSignalTarget(korvala::TEndSignals& Signals, std::function<void(int)> Handler) : FSignals(Signals) {
+    Set(std::move(Handler));
+  }
+  ~TSignalTarget() { Set(nullptr); }
+  void Set(std::function<void(int)> Handler) { FSignals.SetOnSignal(std::move(Handler)); }
+
+ private:
+  korvala::TEndSignals& FSignals;
+};
+
+// Ends the process where nothing is left to save (the message box of a failed
+// start-up). The box may be a child process that shares the window's connection to
+// the display (SDL forks one on X11): it goes too, or the box and the window would
+// stay on the screen.
+[[noreturn]] void EndAtSignal(int Signal) {
+  std::fprintf(stderr, "Korvala: ended by signal %d\n", Signal);
+  std::fflush(stderr);
+  std::error_code Error;
+  for (const auto& Task : std::filesystem::directory_iterator("/proc/self/task", Error)) {
+    std::ifstream Children(Task.path() / "children");
+    for (pid_t Child = 0; Children >> Child;) kill(Child, SIGKILL);
+  }
+  _exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit makes a write fail, not the game
   using namespace korvala;
+  // A replay played back ends on a signal as any program does: it has nothing to save.
   if (const int Status = ReplayMain(argc, argv); Status >= 0) return Status;
+  // SIGINT and SIGTERM are taken by a thread of ours from here on: before any other
+  // thread starts, so that every thread has them blocked.
+  TEndSignals EndSignals;
   const bool Trace = std::getenv("KORVALA_STARTUP_TRACE") != nullptr;
   const long MainAt = Trace ? MsSinceProcessStart() : 0;
   try {
@@ -64,11 +103,27 @@ int main(int argc, char** argv) {
     TForm1 Form({Clock, Window, Input, WaveList, &Window.Synchronizer(), ProgramDirectory(),
                  CurrentDirectory()});
     Form.RecordReplays(ReplayFolder(ProgramDirectory()));
+    // A signal is a close request, also during start-up: the loop then ends at once.
+    std::atomic<bool> EndRequested{false};
+    TSignalTarget Target(EndSignals, [&Window, &EndRequested](int) {
+      EndRequested = true;
+      Window.Close();
+    });
     try {
       Form.FormCreate();
     } catch (const std::exception& Error) {
-      // Start-up stops at the failing step; the window still opens, without frames.
-      ShowErrorMessage(Error.what());
+      // Start-up stops at the failing step: the message, then the end. While the box
+      // is up a signal ends the process at once; nothing has been written.
+      Target.Set([](int Signal) { EndAtSignal(Signal); });
+      Window.Hide();
+      if (EndRequested) {
+        // Asked to end already: the message goes to stderr only.
+        std::fprintf(stderr, "Korvala: %s (%s)\n", Error.what(), Form.StartupDetail().c_str());
+      } else {
+        ShowErrorMessage(Error.what(), Form.StartupDetail());
+      }
+      Target.Set(nullptr);
+      return 1;
     }
     if (Trace) {
       const long CreatedAt = MsSinceProcessStart();
@@ -80,6 +135,7 @@ int main(int argc, char** argv) {
       });
     }
     Window.Run(Form);
+    Target.Set(nullptr);
     Form.FormDestroy();
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "Korvala: %s\n", Error.what());

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/Clock.h"
+#include "platform/Failure.h"
 #include "platform/IniFile.h"
 #include "platform/Input.h"
 #include "platform/Paths.h"
@@ -78,6 +79,19 @@ void TForm1::PlaySound(const std::string& Name) {
 }
 
 void TForm1::FormCreate() {
+  FStartupStep.clear();
+  FStartupDetail.clear();
+  try {
+    CreateSteps();
+  } catch (const std::exception& Error) {
+    const std::string Cause = ErrorDetail(Error);
+    FStartupDetail = FStartupStep;
+    if (!Cause.empty()) FStartupDetail += (FStartupDetail.empty() ? "" : ": ") + Cause;
+    throw;
+  }
+}
+
+void TForm1::CreateSteps() {
   BuildCatalogue();
   FLaunchCursor = -1;
   FRandom.Randomize(FClock);
@@ -111,13 +125,21 @@ void TForm1::InitGunTable() { FGuns = InitialGuns(); }
 
 // paka.pak is looked up in the current directory, not beside the program.
 void TForm1::OpenPackage() {
-  FPackage = std::make_unique<TXSPackage>(JoinPath(FCurrentDirectory, "paka.pak"));
+  const std::string FileName = JoinPath(FCurrentDirectory, "paka.pak");
+  FStartupStep = "package " + FileName;
+  FPackage = std::make_unique<TXSPackage>(FileName);
   FPackage->Open();
 }
 
 void TForm1::CreateRenderer() {
+  FStartupStep = Settings.FFullScreen ? "full-screen renderer" : "renderer";
   FSprites = std::make_unique<TDXDirect3DSprites>(FWindow.Display());
   FSprites->Initialize(Settings.FFullScreen, 800, 600, true, 1, 2);
+}
+
+// Names the package entry start-up is loading, for the error output.
+void TForm1::StartupEntry(const char* Kind, const std::string& Entry) {
+  FStartupStep = std::string(Kind) + " entry " + Entry + " of " + FPackage->FileName();
 }
 
 // A missing entry would shift every later slot or leave a sound unplayable, so it
@@ -130,6 +152,7 @@ int TForm1::RequireEntry(const std::string& Entry) const {
 
 void TForm1::LoadSounds() {
   for (const TSoundAsset& Sound : kSoundAssets) {
+    StartupEntry("sound", Sound.Entry);
     TWaveItem& Item = FWaveList.Add();
     const auto Data = FPackage->GetEntryStream(RequireEntry(Sound.Entry));
     Item.LoadFromMemory(Data->Memory(), static_cast<size_t>(Data->Size()));
@@ -142,6 +165,7 @@ void TForm1::LoadSounds() {
 void TForm1::LoadTextures() {
   for (int32_t Slot = 0; Slot < static_cast<int32_t>(kTextureAssets.size()); ++Slot) {
     const std::string Entry = TextureEntry(Slot, Settings.FHighGraphics);
+    StartupEntry("picture", Entry);
     RequireEntry(Entry);
     FSprites->LoadTextureFromPackage(*FPackage, Entry, TextureColorKey(Slot));
   }
@@ -150,12 +174,14 @@ void TForm1::LoadTextures() {
 void TForm1::LoadFont() {
   FFontEngine = std::make_unique<TXSFontEngine>();
   FFontEngine->AttachSprites(FSprites.get());
+  StartupEntry("font", kFontEntry);
   RequireEntry(kFontEntry);
   FFontEngine->LoadFontFromPackage(*FPackage, kFontEntry);
 }
 
 // The package is used during start-up only.
 void TForm1::ClosePackage() {
+  FStartupStep.clear();
   FPackage->Close();
   FPackage.reset();
 }

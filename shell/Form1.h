@@ -53,6 +53,10 @@ class TForm1 : public TComponent, public IFormEvents {
   // Start-up, on the window thread. Throws the error that ends start-up; what was
   // made before it stays, and FormDestroy releases exactly that.
   void FormCreate();
+  // After a failed start-up: what the failing step was working on (the package's
+  // full path, the entry being loaded) and the cause below the error's message, for
+  // the error output. Empty before a failure.
+  const std::string& StartupDetail() const { return FStartupDetail; }
   // Shutdown: stops the timer and waits for a running frame, then frees the rest.
   void FormDestroy();
 
@@ -196,11 +200,13 @@ class TForm1 : public TComponent, public IFormEvents {
 
  private:
   // Start-up steps that belong to other subsystems, in the order FormCreate runs them.
+  void CreateSteps();  // FormCreate's steps in order
   void BuildCatalogue();
   void InitGunTable();
   void OpenPackage();
   void CreateRenderer();
   int RequireEntry(const std::string& Entry) const;
+  void StartupEntry(const char* Kind, const std::string& Entry);
   void LoadSounds();
   void LoadTextures();
   void LoadFont();
@@ -240,6 +246,9 @@ class TForm1 : public TComponent, public IFormEvents {
   std::mutex FLock;           // serialises DoFrame and the window handlers
   bool FDestroying = false;   // FormDestroy has begun: no frame starts any more
   bool FDestroyed = false;
+
+  std::string FStartupStep;    // what start-up is working on, for StartupDetail
+  std::string FStartupDetail;
 
   std::unique_ptr<TIniFile> FIni;
   std::unique_ptr<TXSPackage> FPackage;  // only during start-up

@@ -1,12 +1,13 @@
 // Fuzz target for the package reader. The bytes are a package file in memory: first
 // the object stream is walked generically (every value skipped), then the directory
-// is read as a package and every entry is looked up and read. Malformed input must
+// is read as a package and every entry is looked up, read and decoded as a picture. Malformed input must
 // end in one of the readers' own errors; anything else (a crash, a sanitizer report,
 // a foreign exception such as std::bad_alloc) is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "platform/Image.h"
 #include "platform/Streams.h"
 #include "resources/ObjectStream.h"
 #include "resources/XSPackage.h"
@@ -54,6 +55,13 @@ void ReadPackage(const uint8_t* Data, size_t Size) {
     try {
       const auto Entry = Package.GetEntryStream(i);
       if (Entry->Size() != Item.Size || Entry->Position() != 0) __builtin_trap();
+      // Every entry read as a picture, as start-up reads them: a picture declaring
+      // more than the limit is refused before it is decoded.
+      TImage Image;
+      if (DecodeImage(Entry->Memory(), static_cast<size_t>(Entry->Size()), Image) &&
+          (Image.Width > MaxImageSide || Image.Height > MaxImageSide)) {
+        __builtin_trap();
+      }
     } catch (const EStreamError&) {
       // The entry runs past the end of the data.
     }

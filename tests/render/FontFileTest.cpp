@@ -3,10 +3,14 @@
 // in an error or in undefined glyphs.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
+#include "platform/DrawList.h"
+#include "platform/Failure.h"
 #include "platform/Streams.h"
 #include "platform/Win1257.h"
 #include "render/DXDirect3DSprites.h"
@@ -19,11 +23,18 @@ namespace {
 
 using TProperties = std::function<void(TObjectWriter&)>;
 
-// A font file with the properties Write puts in, followed by Table.
-std::string FontFile(const TProperties& Write, const std::string& Table) {
+TBitmap SampleSheet();
+
+// A font file with the properties Write puts in, followed by Table. Unless WithSheet
+// is false, a glyph sheet comes first (a font without one does not load).
+std::string FontFile(const TProperties& Write, const std::string& Table, bool WithSheet = true) {
   TObjectWriter Writer;
   Writer.WriteSignature();
   Writer.WriteObjectHeader("TXSLoadClass", "");
+  if (WithSheet) {
+    Writer.WritePropertyName("CharMap.Data");
+    Writer.WriteBinary(EncodePicture(SampleSheet()));
+  }
   Write(Writer);
   Writer.WriteEndOfList();
   Writer.WriteEndOfList();
@@ -33,14 +44,15 @@ std::string FontFile(const TProperties& Write, const std::string& Table) {
 TXSGlyphTable SampleTable() {
   TXSGlyphTable Table{};
   for (int i = 0; i < 256; ++i) {
-    Table[i] = TXSCharacter{i % 7, i % 5 - 2, 2 * i + 3, i + 9, i - 100, i % 3 == 0};
+    Table[i] = TXSCharacter{i % 5, i - 100, 2 * i + 3, i + 9, i % 7, i % 3 == 0};
   }
   Table[0x41] = TXSCharacter{0, 6, 4, 8, 1, false};
   return Table;
 }
 
+// Large enough for every cell of SampleTable.
 TBitmap SampleSheet() {
-  TBitmap Sheet(6, 4, 0xFF000000);
+  TBitmap Sheet(520, 270, 0xFF000000);
   Sheet.SetPixel(1, 1, 0xFFFFFFFF);
   Sheet.SetPixel(2, 1, 0x7FFFFFFF);
   return Sheet;
@@ -96,8 +108,8 @@ TEST_F(FontFileTest, WhatTheWriterWritesIsReadBackWhole) {
   // The sheet became the next texture slot.
   EXPECT_EQ(F.ImageIndex, 2);
   ASSERT_EQ(Sprites.Textures().Count(), 3);
-  EXPECT_EQ(Sprites.Textures()[2].ImageWidth, 6u);
-  EXPECT_EQ(Sprites.Textures()[2].ImageHeight, 4u);
+  EXPECT_EQ(Sprites.Textures()[2].ImageWidth, 520u);
+  EXPECT_EQ(Sprites.Textures()[2].ImageHeight, 270u);
 }
 
 TEST_F(FontFileTest, AllowedEncodingsOfEachValue) {
@@ -168,21 +180,79 @@ TEST_F(FontFileTest, ColourIdentifiersHaveTheirValues) {
   }
 }
 
-TEST_F(FontFileTest, MissingPropertiesAreZeroAndAnEmptySheetUploadsNothing) {
-  EXPECT_EQ(Load(FontFile([](TObjectWriter&) {}, EncodeGlyphTable(SampleTable()))), 0);
-  const TXSFont& F = Font();
+TEST_F(FontFileTest, MissingPropertiesAreZeroAndAnEmptySheetStopsTheLoad) {
+  // Without a glyph sheet every glyph draw would name no texture: the load stops.
+  const auto Stopped = [&](const std::string& File) {
+    try {
+      Load(File);
+    } catch (const EDetailedError& Error) {
+      EXPECT_EQ(Error.Detail(), "the font has no glyph sheet");
+      return std::string(Error.what());
+    }
+    return std::string("loaded");
+  };
+  EXPECT_EQ(Stopped(FontFile([](TObjectWriter&) {}, EncodeGlyphTable(SampleTable()), false)),
+            "Could not create texture from bitmap.");
+  const TXSFont& F = Font();  // the font stays in the list with what was read
   EXPECT_TRUE(F.CharMap.Empty());
   EXPECT_TRUE(F.AlphaChannel.Empty());
   EXPECT_EQ(F.ColorKey, 0);
   EXPECT_EQ(F.MaxHeight, 0u);
   EXPECT_EQ(F.DefaultLineHeight, 0);
   EXPECT_TRUE(F.Name.empty());
-  EXPECT_EQ(F.ImageIndex, -1);
-  EXPECT_EQ(Sprites.Textures().Count(), 2);
+  EXPECT_EQ(Sprites.Textures().Count(), 2);  // no slot was taken
   // A picture of size 0 is an empty picture too.
-  const int32_t Index = Load(FontFile(
-      [](TObjectWriter& W) { W.WritePropertyName("CharMap.Data"), W.WriteBinary(std::string(4, '\0')); }, ""));
-  EXPECT_TRUE(Font(Index).CharMap.Empty());
+  EXPECT_EQ(Stopped(FontFile(
+                [](TObjectWriter& W) { W.WritePropertyName("CharMap.Data"), W.WriteBinary(std::string(4, '\0')); },
+                "", false)),
+            "Could not create texture from bitmap.");
+  EXPECT_TRUE(Font(1).CharMap.Empty());
+  // With no renderer attached nothing is uploaded and nothing is missed.
+  TXSFontEngine Bare;
+  const std::string File = FontFile([](TObjectWriter&) {}, "", false);
+  TMemoryStream Stream(File.data(), File.size());
+  EXPECT_EQ(Bare.LoadFontFromStream(Stream), 0);
+}
+
+// A glyph's cell must lie within the glyph sheet, or the glyph is undefined from the
+// moment the font is read: no draw then reaches outside the sheet, whatever the file says.
+TEST_F(FontFileTest, GlyphCellsOutsideTheSheetAreUndefined) {
+  TXSLoadClass Props;
+  Props.CharMap = TBitmap(6, 4, 0xFF000000);
+  const struct {
+    TXSCharacter Cell;  // Top, Ascent, Right, Bottom, Left
+    bool Empty;
+  } Cases[] = {
+      {{0, 4, 6, 4, 0, false}, false},                    // the whole sheet
+      {{1, 1, 3, 2, 3, false}, false},                    // no width: inside, draws nothing
+      {{0, 0, 6, 4, -1, false}, true},                    // left of the sheet
+      {{-1, 0, 6, 4, 0, false}, true},                    // above it
+      {{0, 0, 7, 4, 0, false}, true},                     // past its right edge
+      {{0, 0, 6, 5, 0, false}, true},                     // past its bottom
+      {{0, 0, 2, 4, 4, false}, true},                     // turned inside out
+      {{0, 0, 6, 2, 0, false}, false},
+      {{0, 0, INT32_MAX, 4, INT32_MIN, false}, true},     // the widest a file can ask
+      {{INT32_MIN, 0, 6, INT32_MAX, 0, false}, true},
+  };
+  TXSGlyphTable Table{};
+  for (auto& Glyph : Table) Glyph.Empty = true;
+  for (size_t i = 0; i < std::size(Cases); ++i) Table['a' + i] = Cases[i].Cell;
+  Load(EncodeFontFile(Props, Table));
+  for (size_t i = 0; i < std::size(Cases); ++i) {
+    EXPECT_EQ(Font().Characters['a' + i].Empty, Cases[i].Empty) << "case " << i;
+  }
+  // Only the defined glyphs are drawn.
+  Sprites.BeginFrame(0);
+  Engine.DrawText(0, 0, 0, "abcdefghij");
+  Sprites.EndFrame();
+  const TDrawList* List = Sprites.Frames().TakeNewest();
+  ASSERT_NE(List, nullptr);
+  ASSERT_EQ(List->Commands.size(), 3u);
+  for (const TDrawCommand& C : List->Commands) {
+    EXPECT_GE(C.Source.Left, 0);
+    EXPECT_LE(C.Source.Right, 6);
+    EXPECT_LE(C.Source.Bottom, 4);
+  }
 }
 
 TEST_F(FontFileTest, OnlyAFlagByteOfOneDefinesAGlyph) {

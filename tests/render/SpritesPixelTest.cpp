@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "platform/SoftwareTarget.h"
 #include "platform/Streams.h"
@@ -138,6 +139,29 @@ TEST_F(PixelTest, TintMultipliesTheChannels) {
   EXPECT_EQ(P >> 16, 0xFFu);
   EXPECT_NEAR(static_cast<int>((P >> 8) & 0xFF), 0x80, 1);
   EXPECT_EQ(P & 0xFF, 0u);
+}
+
+// Rectangles come from files (glyph cells): one whose size no 32-bit value holds
+// draws nothing, and its size is computed without overflowing (the sanitizer build
+// would report it); a rectangle partly outside the texture is clipped to it.
+TEST_F(PixelTest, RectanglesOfExtremeValuesDrawNothing) {
+  const int32_t Slot = Load(test::MakeBmp(3, 5, 0xFFFF0000), 0);
+  const TRect Cases[] = {{INT32_MIN, 0, INT32_MAX, 5}, {0, INT32_MIN, 3, INT32_MAX},
+                         {-2, 0, INT32_MAX, 5}, {INT32_MAX, 0, INT32_MIN, 5}};
+  for (const TRect& R : Cases) {
+    Sprites.BeginFrame(0xFFFFFF);
+    Sprites.DrawSprite(Slot, R, 10, 10, 0, 0, 0, 0, 0, -1, 255);
+    Sprites.EndFrame();
+    Show();
+    for (int32_t Y = 0; Y < 40; ++Y) {
+      for (int32_t X = 0; X < 40; ++X) ASSERT_EQ(At(X, Y), 0xFFFFFFu) << R.Left << " " << R.Right;
+    }
+  }
+  Sprites.BeginFrame(0xFFFFFF);
+  Sprites.DrawSprite(Slot, TRect{1, 0, 9, 5}, 10, 10, 0, 0, 0, 0, 0, -1, 255);
+  Sprites.EndFrame();
+  Show();
+  EXPECT_EQ(At(10, 10), 0xFF0000u);
 }
 
 TEST_F(PixelTest, FailedDecodeKeepsItsSlotAndMissingEntriesAddNone) {

@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/Input.h"
 #include "platform/Sound.h"
 #include "render/DXDirect3DSprites.h"
+#include "render/FontFile.h"
 #include "resources/XSPackage.h"
 #include "shell/XSTimer.h"
 #include "tests/support/FakeWindow.h"
@@ -322,6 +329,76 @@ TEST_F(FormTest, MissingPackageStopsStartUpBeforeTheRenderer) {
   EXPECT_EQ(Form.Sprites(), nullptr);
   EXPECT_EQ(Form.Timer(), nullptr);
   Form.FormDestroy();
+}
+
+// Every way start-up can fail: the designed message, and the detail for the error
+// output naming what was being loaded, where, and the cause below the message.
+TEST_F(FormTest, StartUpFailureTable) {
+  const std::string Pak = Dir.File("paka.pak");
+  auto Replace = [&](const std::string& Entry, const std::string& Bytes) {
+    auto Entries = test::TGamePackage().Entries;
+    for (auto& E : Entries) {
+      if (E.first == Entry) E.second = Bytes;
+    }
+    test::WritePackage(Pak, Entries);
+  };
+  auto WholeGame = [&] { Game.Write(Pak); };
+  const struct {
+    const char* Name;
+    std::function<void(TFakeDisplay&)> Prepare;
+    std::string Message;
+    std::vector<std::string> Detail;
+  } Cases[] = {
+      {"no package", [&](TFakeDisplay&) { std::filesystem::remove(Pak); },
+       "Package File does not exist.", {"package " + Pak, "no such file"}},
+      {"a named pipe", [&](TFakeDisplay&) { std::filesystem::remove(Pak), ::mkfifo(Pak.c_str(), 0600); },
+       "Package File does not exist.", {"package " + Pak, "named pipe"}},
+      {"not a package", [&](TFakeDisplay&) { Dir.Write("paka.pak", "no package at all"); },
+       "Invalid stream format", {"package " + Pak}},
+      {"cut inside the last entry",
+       [&](TFakeDisplay&) { WholeGame(), std::filesystem::resize_file(Pak, std::filesystem::file_size(Pak) - 10); },
+       "Stream read error", {"font entry font\\font of " + Pak}},
+      {"renderer", [&](TFakeDisplay& D) { WholeGame(), D.FResult = TDeviceResult::drNoDevice; },
+       "Could not create Direct3D device.", {"renderer: the fake device's reason"}},
+      {"a picture declaring 20000 x 20000", [&](TFakeDisplay&) { Replace("menu\\logo", test::MakeHostilePng(20000, 20000)); },
+       "Could not create texture from stream.", {"picture entry menu\\logo of " + Pak, "20000 x 20000"}},
+      {"a picture beyond the device's size", [&](TFakeDisplay& D) { WholeGame(), D.PreCheckSide = 4; },
+       "Could not create texture from stream.", {"picture entry ", "pixels, more than 4 x 4"}},
+      {"a picture the device refuses", [&](TFakeDisplay& D) { WholeGame(), D.MaxSide = 4; },
+       "Could not create texture from stream.", {"picture entry ", "too large for the fake device"}},
+      {"a picture that does not decode", [&](TFakeDisplay&) { Replace("menu\\logo", "not a picture"); },
+       "Could not create texture from stream.", {"picture entry menu\\logo", "not a PNG, BMP or JPEG picture"}},
+      {"a font without a glyph sheet",
+       [&](TFakeDisplay&) {
+         TXSLoadClass Font;
+         TXSGlyphTable Glyphs{};
+         Replace("font\\font", EncodeFontFile(Font, Glyphs));
+       },
+       "Could not create texture from bitmap.", {"font entry font\\font of " + Pak, "no glyph sheet"}},
+      {"a glyph sheet the device refuses",
+       [&](TFakeDisplay& D) { WholeGame(), D.PreCheckSide = 100; },
+       "Could not create texture from bitmap.", {"font entry font\\font", "512 x 8 pixels"}},
+  };
+  for (const auto& Case : Cases) {
+    std::filesystem::remove(Pak);
+    TFakeDisplay Display(TDeviceResult::drOk);
+    TFakeWindow CaseWindow;
+    CaseWindow.FDisplay = &Display;
+    Case.Prepare(Display);
+    TForm1 Other({Clock, CaseWindow, Input, Waves, nullptr, Dir.Path(), Dir.Path()});
+    try {
+      Other.FormCreate();
+      ADD_FAILURE() << Case.Name << ": start-up went on";
+    } catch (const std::exception& Error) {
+      EXPECT_EQ(Error.what(), Case.Message) << Case.Name;
+    }
+    for (const std::string& Part : Case.Detail) {
+      EXPECT_NE(Other.StartupDetail().find(Part), std::string::npos)
+          << Case.Name << ": \"" << Part << "\" not in \"" << Other.StartupDetail() << "\"";
+    }
+    EXPECT_EQ(Other.Timer(), nullptr) << Case.Name;
+    Other.FormDestroy();
+  }
 }
 
 TEST_F(FormTest, ShutdownReleasesTheDeviceItMade) {

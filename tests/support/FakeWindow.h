@@ -36,11 +36,18 @@ class TFakeDisplay final : public IDisplay {
     LastDeviceType = DeviceType;
     return FResult;
   }
-  void UploadTexture(int32_t Slot, const TImage& Image) override {
+  bool UploadTexture(int32_t Slot, const TImage& Image, std::string* Reason = nullptr) override {
     ++Uploads;
     LastSlot = Slot;
     LastWidth = Image.Width;
+    if (Image.Width <= MaxSide && Image.Height <= MaxSide) return true;
+    if (Reason) *Reason = "too large for the fake device";
+    return false;
   }
+  int32_t MaxTextureSide() const override { return PreCheckSide; }
+  std::string DeviceError() const override { return "the fake device's reason"; }
+  int32_t MaxSide = 1 << 20;            // larger pictures are refused at upload
+  int32_t PreCheckSide = MaxImageSide;  // what the device declares before decoding
   void ReleaseDevice() override { ++Released; }
   int Uploads = 0, LastSlot = -1, LastWidth = 0;
 

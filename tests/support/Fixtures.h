@@ -68,6 +68,29 @@ inline std::string MakeBmp(int32_t Width, int32_t Height, uint32_t Argb) {
   return B;
 }
 
+// A PNG file of 65 bytes whose header declares Width x Height pixels: signature,
+// IHDR, a tiny IDAT and IEND, checksums left 0 (nothing may read that far).
+inline std::string MakeHostilePng(uint32_t Width, uint32_t Height) {
+  auto Be32 = [](std::string& S, uint32_t V) {
+    for (int Shift = 24; Shift >= 0; Shift -= 8) S += static_cast<char>((V >> Shift) & 0xFF);
+  };
+  std::string S("\x89PNG\r\n\x1a\n", 8);
+  Be32(S, 13);
+  S += "IHDR";
+  Be32(S, Width);
+  Be32(S, Height);
+  S += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, no interlace
+  Be32(S, 0);
+  Be32(S, 8);
+  S += "IDAT";
+  S += std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+  Be32(S, 0);
+  Be32(S, 0);
+  S += "IEND";
+  Be32(S, 0);
+  return S;
+}
+
 // Writes a package of Entries ("pics\\ship" -> bytes) in the given order.
 inline void WritePackage(const std::string& FileName,
                          const std::vector<std::pair<std::string, std::string>>& Entries) {
