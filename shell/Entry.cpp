@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     TForm1 Form({Clock, Window, Input, WaveList, &Window.Synchronizer(), ProgramDirectory(),
                  CurrentDirectory()});
     Form.RecordReplays(ReplayFolder(ProgramDirectory()));
+    Window.SetScreenshotFolder(JoinPath(ProgramDirectory(), "screenshots"));
     // A signal is a close request, also during start-up: the loop then ends at once.
     std::atomic<bool> EndRequested{false};
     TSignalTarget Target(EndSignals, [&Window, &EndRequested](int) {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/Clock.h"
+#include "platform/Display.h"
 #include "platform/Failure.h"
 #include "platform/IniFile.h"
 #include "platform/Input.h"
@@ -133,6 +134,7 @@ void TForm1::OpenPackage() {
 
 void TForm1::CreateRenderer() {
   FStartupStep = Settings.FFullScreen ? "full-screen renderer" : "renderer";
+  if (IDisplay* Display = FWindow.Display()) Display->SetWindowScale(Settings.FScale);
   FSprites = std::make_unique<TDXDirect3DSprites>(FWindow.Display());
   FSprites->Initialize(Settings.FFullScreen, 800, 600, true, 1, 2);
 }

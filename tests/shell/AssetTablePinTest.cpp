@@ -136,7 +136,10 @@ class TRecordingDisplay final : public IDisplay {
   TDeviceResult CreateDevice(bool, int32_t, int32_t, uint8_t, TFrameExchange&) override {
     return TDeviceResult::drOk;
   }
-  void UploadTexture(int32_t Slot, const TImage& Image) override { Uploads.emplace_back(Slot, Image); }
+  bool UploadTexture(int32_t Slot, const TImage& Image, std::string* = nullptr) override {
+    Uploads.emplace_back(Slot, Image);
+    return true;
+  }
   void ReleaseDevice() override {}
 
   std::vector<std::pair<int32_t, TImage>> Uploads;
