@@ -101,6 +101,7 @@ run_case() {
 
   click_picture 400 410  # the first answer: the mission start
   click_picture 700 565  # launch
+  xdotool keydown z      # the plane fires all along, so that it lives through the test
   sleep 0.5
   mission_running || fail "$CASE: the mission does not run"
   press F11              # full screen during play
@@ -116,19 +117,14 @@ run_case() {
   wait_geometry "2048x1536+0+0"
   press alt+Return
   wait_geometry "1600x1200+$OX+$OY"
-  sleep 1.8
-  [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/window-$CASE-altenter.png"
   mission_running || fail "$CASE: the mission stopped after Alt+Enter"
+  xdotool keyup z
   grep -q 'scale=2' "$PROG/config.ini" && ! grep -q fullscreen "$PROG/config.ini" ||
     fail "$CASE: config.ini was rewritten: $(cat "$PROG/config.ini")"
   press Escape           # pause: the picture stands still
   sleep 0.5
   ! mission_running || fail "$CASE: Escape did not pause"
-  press Escape
-  sleep 0.3
-  press Escape           # pause, then Escape in the menu ends the game
-  sleep 0.3
-  press Escape
+  click_picture 560 450  # "Iziet" ends the game
   wait_exit 5
   [ "$GAME_STATUS" -eq 0 ] || fail "$CASE: status $GAME_STATUS"
   echo "$CASE: 1600x1200 window, clicks land, screenshot matches ($differing pixels differ), F11 and Alt+Enter keep the mission going"
