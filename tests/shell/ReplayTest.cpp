@@ -175,7 +175,6 @@ TEST_F(ReplayTest, HowTheMissionEndedIsRecorded) {
   const TCase Cases[] = {
       {"exit item", ExitThroughMenu, roExited},
       {"program closed", [](TFormRig& R) { R.Form.FormDestroy(); }, roClosed},
-      {"another launch", [](TFormRig& R) { R.Form.FormMouseUp(TMouseButton::mbLeft, 0, 700, 560); }, roRelaunched},
       {"shot down", [](TFormRig& R) { Fly(R, 100); }, roShotDown, true},
   };
   // Health set by hand is no outside reading: the launch state is changed the same way
@@ -193,13 +192,31 @@ TEST_F(ReplayTest, HowTheMissionEndedIsRecorded) {
     C.End(R);
     ASSERT_GE(Files.size(), 1u);
     EXPECT_EQ(Files[0].Outcome, C.Outcome);
-    // Another launch starts the next recording at once.
-    EXPECT_EQ(R.Form.Tape().Recording(), C.Outcome == roRelaunched);
+    EXPECT_FALSE(R.Form.Tape().Recording());
     R.Form.FormDestroy();
     const TPlayed P = Play(Files[0], C.Doomed ? std::function<void(TForm1&)>(Doom) : nullptr);
     EXPECT_EQ(P.Result.FirstMismatch, -1);
     EXPECT_EQ(P.EndDigest, Files[0].EndDigest);
   }
+}
+
+TEST_F(ReplayTest, AClickInPlayNeitherEndsNorRestartsTheRecording) {
+  std::vector<TReplayFile> Files;
+  TFormRig R(kNearWrap);
+  R.Form.Tape().RecordTo([&](TReplayFile&& F) { Files.push_back(std::move(F)); });
+  Create(R);
+  Launch(R, 2, 5);
+  Fly(R, 30);
+  R.Form.FormMouseUp(TMouseButton::mbLeft, 0, 700, 560);  // where the launch button was
+  Fly(R, 30);
+  EXPECT_TRUE(Files.empty());
+  EXPECT_TRUE(R.Form.Tape().Recording());
+  R.Form.FormDestroy();
+  ASSERT_EQ(Files.size(), 1u);
+  EXPECT_EQ(Files[0].Outcome, roClosed);
+  const TPlayed P = Play(Files[0], nullptr);
+  EXPECT_EQ(P.Result.FirstMismatch, -1);
+  EXPECT_EQ(P.EndDigest, Files[0].EndDigest);
 }
 
 // ---- The state stream ----
