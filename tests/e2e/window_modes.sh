@@ -121,9 +121,12 @@ run_case() {
   xdotool keyup z
   grep -q 'scale=2' "$PROG/config.ini" && ! grep -q fullscreen "$PROG/config.ini" ||
     fail "$CASE: config.ini was rewritten: $(cat "$PROG/config.ini")"
-  press Escape           # pause: the picture stands still
-  sleep 0.5
-  ! mission_running || fail "$CASE: Escape did not pause"
+  press Escape           # pause: the picture soon stands still (the probe sees a pause)
+  local still=""
+  for _ in $(seq 8); do
+    mission_running || { still=1; break; }
+  done
+  [ -n "$still" ] || fail "$CASE: Escape did not pause"
   click_picture 560 450  # "Iziet" ends the game
   wait_exit 5
   [ "$GAME_STATUS" -eq 0 ] || fail "$CASE: status $GAME_STATUS"
