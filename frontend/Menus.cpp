@@ -253,6 +253,13 @@ void TForm1::FormMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int3
   if (FScreen == ScreenStatistics && FHoverItem == ItemStatsBack) FScreen = ScreenMails;
 }
 
+// Asked by the window only to decide whether a controller moves the cursor; what it
+// then sends goes through the handlers above and so onto the tape.
+bool TForm1::PointerInUse() {
+  std::lock_guard Lock(FLock);
+  return FMode != 2;
+}
+
 void TForm1::FormKeyDown(uint16_t Key, TShiftState Shift) {
   if (Key != VK_ESCAPE) return;
   std::lock_guard Lock(FLock);

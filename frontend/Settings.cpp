@@ -14,6 +14,7 @@ void ReadSettings(const TIniFile& Ini, TSettings& Settings) {
   Settings.FVolume = Ini.ReadInteger("sound", "volume", 100);
   Settings.FMute = Ini.ReadBool("sound", "mute", false);
   Settings.FFullScreen = Ini.ReadBool("screen", "fullscreen", false);
+  Settings.FScale = Ini.ReadInteger("screen", "scale", 1);
   Settings.FHighGraphics = Ini.ReadBool("screen", "high_graph", true);
   Settings.FProfile = Ini.ReadInteger("profili", "profils", 1);
   Settings.FJoystick = Ini.ReadBool("input", "joystick", false);

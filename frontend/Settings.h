@@ -19,6 +19,7 @@ struct TSettings {
   int32_t FVolume = 100;       // 0..100, applied to the sounds at start-up
   bool FMute = false;          // every sound silent
   bool FFullScreen = false;
+  int32_t FScale = 1;          // the window's integer scale; 0 the largest that fits
   bool FHighGraphics = true;   // detail pictures, water, terrain, clouds, smoke, debris
   int32_t FProfile = 1;        // current profile number
   bool FJoystick = false;      // read and kept; nothing uses it
@@ -28,7 +29,8 @@ struct TSettings {
 // "prof" followed by the number in decimal: the section of profile N.
 std::string ProfileSection(int32_t Profile);
 
-// Start-up: volume, mute, full screen, high graphics, profile, joystick, in that order.
+// Start-up: volume, mute, full screen, window scale, high graphics, profile, joystick,
+// in that order.
 void ReadSettings(const TIniFile& Ini, TSettings& Settings);
 // The progress stored for Profile; 0 when missing.
 int32_t ReadProgress(const TIniFile& Ini, int32_t Profile);

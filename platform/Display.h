@@ -27,6 +27,10 @@ class IDisplay {
   // Window thread, at start-up. Frames published to Frames are presented from then on.
   virtual TDeviceResult CreateDevice(bool FullScreen, int32_t Width, int32_t Height,
                                      uint8_t DeviceType, TFrameExchange& Frames) = 0;
+  // Window thread, before CreateDevice: the window's integer scale as the settings
+  // ask for it (0 the largest that fits; out of range gives 1). Displays without a
+  // window ignore it.
+  virtual void SetWindowScale(int32_t /*Scale*/) {}
   // What failed when CreateDevice gave no device (the video system's reason).
   virtual std::string DeviceError() const { return {}; }
   // The largest width and height a texture may have on this device.

@@ -31,6 +31,9 @@ class IFormEvents {
   virtual void FormKeyPress(char Key) = 0;  // a typed character, Windows-1257
   virtual void FormMouseMove(TShiftState Shift, int32_t X, int32_t Y) = 0;
   virtual void FormMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) = 0;
+  // Whether the game's cursor is in use (the menus); a game controller moves it and
+  // clicks only then.
+  virtual bool PointerInUse() { return true; }
 };
 
 }  // namespace korvala

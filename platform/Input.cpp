@@ -30,6 +30,7 @@ TDXInput::TDXInput(const IKeySource& Source) : FSource(Source) {
 void TDXInput::Update() {
   uint64_t States = 0;
   if (FSource.Active()) {
+    States = FSource.HeldStates() & ((uint64_t{1} << isStateCount) - 1);
     for (int S = 0; S < isStateCount; ++S) {
       for (uint16_t Key : FKeys[S]) {
         if (Key != 0 && FSource.KeyHeld(Key)) States |= uint64_t{1} << S;

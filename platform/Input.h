@@ -1,5 +1,5 @@
 // The input component: 36 input states (up, down, left, right, button 1..32), each
-// held while any of its keys is held. Update reads the keyboard once per drawn frame;
+// held while any of its keys is held, or while a game controller holds it. Update reads the keyboard once per drawn frame;
 // while the window is not active every state reads as released.
 #pragma once
 
@@ -33,6 +33,8 @@ class IKeySource {
   virtual ~IKeySource() = default;
   virtual bool KeyHeld(uint16_t Key) const = 0;  // any thread
   virtual bool Active() const = 0;               // the window has keyboard focus
+  // States held by other devices (game controllers), bit n for state n; any thread.
+  virtual uint64_t HeldStates() const { return 0; }
 };
 
 class TDXInput {

@@ -9,13 +9,17 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <ctime>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/Gamepad.h"
 #include "platform/Presenter.h"
+#include "platform/Screenshots.h"
 #include "platform/Win1257.h"
+#include "platform/WindowControls.h"
 
 namespace korvala {
 
@@ -192,7 +196,56 @@ struct TAppWindow::TImpl {
   std::function<void()> OnFirstPresent;
   std::string DeviceError;  // SDL's reason when CreateDevice failed
   bool CoverWithoutManager = false;  // full screen with no window manager to grant it
-  bool FullScreen = false;
+  std::atomic<bool> FullScreen{false};
+  int32_t AskedScale = 1;            // from the settings
+  std::optional<bool> FullScreenOverride;
+  std::optional<int32_t> ScaleOverride;
+  int32_t Scale = 1;                 // the windowed window's integer scale
+  // Switching to or from full screen may take the focus away for a moment (the window
+  // is remapped or the manager restacks it). Until this tick the window counts as
+  // active, so the switch does not pause a mission; a focus loss that lasts longer
+  // counts once the time is over.
+  std::atomic<uint32_t> FocusGraceUntil{0};
+  std::unique_ptr<TGamepads> Pads;
+  std::unique_ptr<TScreenshotWriter> Shots;
+  SDL_Texture* ShotTarget = nullptr;  // the picture at its own size, for screenshots
+
+  bool InFocusGrace() const {
+    return static_cast<int32_t>(FocusGraceUntil.load() - SDL_GetTicks()) > 0;
+  }
+
+  // The windowed size for the scale, centred on the window's display.
+  void PlaceWindowed() {
+    const int W = PictureWidth * Scale, H = PictureHeight * Scale;
+    SDL_SetWindowSize(Window, W, H);
+    SDL_Rect Bounds;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(Window)), &Bounds) == 0) {
+      SDL_SetWindowPosition(Window, Bounds.x + (Bounds.w - W) / 2, Bounds.y + (Bounds.h - H) / 2);
+    }
+    if (Renderer) SDL_RenderSetIntegerScale(Renderer, SDL_TRUE);
+  }
+
+  // A window manager grants the full-screen state. Without one nobody does: the window
+  // would keep its size while SDL draws for the whole display. There the borderless
+  // window is simply made the size of the display, at its origin. With one, the window
+  // is given the display's size first as well, so that SDL's idea of its size is right
+  // before the manager's answer comes.
+  void EnterFullScreen() {
+    FullScreen = true;
+    CoverWithoutManager = !HasWindowManager(Window);
+    CoverDisplay(Window);
+    if (!CoverWithoutManager) SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // The picture fills as much of the display as its shape allows, not an integer
+    // multiple of it.
+    if (Renderer) SDL_RenderSetIntegerScale(Renderer, SDL_FALSE);
+  }
+
+  void LeaveFullScreen() {
+    FullScreen = false;
+    if (!CoverWithoutManager) SDL_SetWindowFullscreen(Window, 0);
+    CoverWithoutManager = false;
+    PlaceWindowed();
+  }
 
   void Post(TUserCode Code) {
     SDL_Event E{};
@@ -231,6 +284,9 @@ TAppWindow::TAppWindow(const std::string& Caption, int Width, int Height)
     throw std::runtime_error(std::string("Cannot create the window: ") + SDL_GetError());
   }
   RememberXWindow(FImpl->Window);
+  FImpl->Shots = std::make_unique<TScreenshotWriter>();
+  FImpl->Shots->SetFolder("screenshots");
+  FImpl->Pads = std::make_unique<TGamepads>();
   TImpl* Impl = FImpl.get();
   FSync.SetWake([Impl] { Impl->Post(ucSync); });
 }
@@ -256,16 +312,18 @@ TDeviceResult TAppWindow::CreateDevice(bool FullScreen, int32_t Width, int32_t H
     FImpl->DeviceError = SDL_GetError();
     return TDeviceResult::drNoDisplayMode;
   }
+  FullScreen = FImpl->FullScreenOverride.value_or(FullScreen);
+  {
+    SDL_Rect Usable{0, 0, Mode.w, Mode.h};
+    SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(FImpl->Window)), &Usable);
+    FImpl->Scale = ChooseWindowScale(FImpl->ScaleOverride.value_or(FImpl->AskedScale), Usable.w, Usable.h);
+  }
+  // Nearest-neighbour scaling: the picture's pixels stay sharp at any scale.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   if (FullScreen) {
-    // A window manager grants the full-screen state. Without one nobody does: the
-    // window would keep its size while SDL draws for the whole display. There the
-    // borderless window is simply made the size of the display, at its origin.
-    // With one, the window is given the display's size first as well, so that SDL's
-    // idea of its size is right before the manager's answer comes.
-    FImpl->FullScreen = true;
-    FImpl->CoverWithoutManager = !HasWindowManager(FImpl->Window);
-    CoverDisplay(FImpl->Window);
-    if (!FImpl->CoverWithoutManager) SDL_SetWindowFullscreen(FImpl->Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    FImpl->EnterFullScreen();
+  } else {
+    FImpl->PlaceWindowed();
   }
   if (FImpl->Renderer) SDL_DestroyRenderer(FImpl->Renderer);
   FImpl->Renderer = nullptr;
@@ -287,6 +345,7 @@ TDeviceResult TAppWindow::CreateDevice(bool FullScreen, int32_t Width, int32_t H
     FImpl->DeviceError = SDL_GetError();
     return TDeviceResult::drNoSprite;
   }
+  SDL_RenderSetIntegerScale(FImpl->Renderer, FImpl->FullScreen ? SDL_FALSE : SDL_TRUE);
   SDL_SetRenderDrawBlendMode(FImpl->Renderer, SDL_BLENDMODE_BLEND);
   FImpl->Presenter = std::make_unique<TPresenter>(FImpl->Renderer);
   FImpl->Frames = &Frames;
@@ -306,6 +365,8 @@ void TAppWindow::ReleaseDevice() {
   if (FImpl->Frames) FImpl->Frames->SetOnPublish(nullptr);
   FImpl->Frames = nullptr;
   FImpl->Presenter.reset();
+  if (FImpl->ShotTarget) SDL_DestroyTexture(FImpl->ShotTarget);
+  FImpl->ShotTarget = nullptr;
   if (FImpl->Renderer) SDL_DestroyRenderer(FImpl->Renderer);
   FImpl->Renderer = nullptr;
 }
@@ -326,7 +387,67 @@ void TAppWindow::PresentNewest() { FImpl->PresentNewest(); }
 
 void TAppWindow::SetOnFirstPresent(std::function<void()> Handler) { FImpl->OnFirstPresent = std::move(Handler); }
 
-bool TAppWindow::Active() const { return FImpl->Active; }
+bool TAppWindow::Active() const { return FImpl->Active || FImpl->InFocusGrace(); }
+
+void TAppWindow::SetWindowScale(int32_t Scale) { FImpl->AskedScale = Scale; }
+
+int32_t TAppWindow::WindowScale() const { return FImpl->Scale; }
+
+void TAppWindow::OverrideScreen(std::optional<bool> FullScreen, std::optional<int32_t> Scale) {
+  FImpl->FullScreenOverride = FullScreen;
+  FImpl->ScaleOverride = Scale;
+}
+
+void TAppWindow::SetScreenshotFolder(const std::string& Folder) { FImpl->Shots->SetFolder(Folder); }
+
+bool TAppWindow::FullScreen() const { return FImpl->FullScreen; }
+
+void TAppWindow::ToggleFullScreen() {
+  if (!FImpl->Renderer) return;
+  FImpl->FocusGraceUntil = SDL_GetTicks() + 1500;
+  if (FImpl->FullScreen) {
+    FImpl->LeaveFullScreen();
+  } else {
+    FImpl->EnterFullScreen();
+    KeepOverDisplay(FImpl->Window);
+  }
+  SDL_RaiseWindow(FImpl->Window);
+  FImpl->NeedRepaint = true;
+}
+
+// The last presented picture is drawn again at its own 800 x 600 into a texture and
+// read back (a few milliseconds on the window thread); encoding and writing happen
+// on the writer's thread.
+void TAppWindow::TakeScreenshot() {
+  TImpl& I = *FImpl;
+  if (!I.Presenter || !I.HavePresented) return;
+  if (!I.ShotTarget) {
+    I.ShotTarget = SDL_CreateTexture(I.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     PictureWidth, PictureHeight);
+  }
+  TImage Picture;
+  Picture.Width = PictureWidth;
+  Picture.Height = PictureHeight;
+  Picture.Pixels.resize(static_cast<size_t>(PictureWidth) * PictureHeight);
+  bool Read = I.ShotTarget && SDL_SetRenderTarget(I.Renderer, I.ShotTarget) == 0;
+  if (Read) {
+    I.Presenter->Replay(I.LastPresented);
+    Read = SDL_RenderReadPixels(I.Renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, Picture.Pixels.data(),
+                                PictureWidth * 4) == 0;
+  }
+  const std::string Reason = SDL_GetError();
+  SDL_SetRenderTarget(I.Renderer, nullptr);
+  I.NeedRepaint = true;
+  if (!Read) {
+    std::fprintf(stderr, "Korvala: screenshot not taken: %s\n", Reason.c_str());
+    return;
+  }
+  for (uint32_t& Pixel : Picture.Pixels) Pixel |= 0xFF000000u;  // the window shows it opaque
+  const std::time_t Now = std::time(nullptr);
+  std::tm Local{};
+  localtime_r(&Now, &Local);
+  I.Shots->Save(std::move(Picture), Local);
+}
 
 void TAppWindow::Close() { FImpl->Post(ucClose); }
 
@@ -334,20 +455,31 @@ void TAppWindow::Hide() { SDL_HideWindow(FImpl->Window); }
 
 void TAppWindow::HideCursor() { SDL_ShowCursor(SDL_DISABLE); }
 
+uint64_t TAppWindow::HeldStates() const { return FImpl->Pads ? FImpl->Pads->States() : 0; }
+
 bool TAppWindow::KeyHeld(uint16_t Key) const {
   return Key < keyCount && FImpl->Keys[Key].load(std::memory_order_relaxed) != 0;
 }
 
 void TAppWindow::Run(IFormEvents& Events) {
   SDL_ShowWindow(FImpl->Window);
-  if (FImpl->FullScreen) KeepOverDisplay(FImpl->Window);
+  if (FImpl->FullScreen) {
+    KeepOverDisplay(FImpl->Window);
+  } else if (FImpl->Renderer) {
+    FImpl->PlaceWindowed();  // a hidden window may not have taken its place yet
+  }
   SDL_RaiseWindow(FImpl->Window);
   FImpl->Active = (SDL_GetWindowFlags(FImpl->Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
   bool Closed = false;
   SDL_Event E;
   while (!Closed) {
-    if (!SDL_WaitEvent(&E)) continue;
+    // While a controller's stick moves the cursor, the loop wakes often enough to move it.
+    if (!(FImpl->Pads->Pushed() ? SDL_WaitEventTimeout(&E, 15) : SDL_WaitEvent(&E))) {
+      FImpl->Pads->Step(Events, SDL_GetTicks());
+      continue;
+    }
     do {
+      if (FImpl->Pads->HandleEvent(E, Events)) continue;
       switch (E.type) {
         case SDL_QUIT:
           Closed = true;
@@ -378,6 +510,10 @@ void TAppWindow::Run(IFormEvents& Events) {
           break;
         case SDL_KEYDOWN: {
           const int Code = E.key.keysym.scancode;
+          const TWindowKey Own = WindowKey(E.key.keysym.sym, E.key.keysym.mod, E.key.repeat != 0);
+          if (Own == TWindowKey::wkToggleFullScreen) ToggleFullScreen();
+          if (Own == TWindowKey::wkScreenshot) TakeScreenshot();
+          if (Own != TWindowKey::wkNone) break;
           if (Code >= 0 && Code < keyCount) FImpl->Keys[static_cast<size_t>(Code)] = 1;
           const uint16_t Key = VirtualKey(E.key.keysym);
           if (Key != 0) Events.FormKeyDown(Key, ShiftOf(E.key.keysym.mod));
@@ -396,6 +532,7 @@ void TAppWindow::Run(IFormEvents& Events) {
           for (char Ch : Utf8ToWin1257(E.text.text)) Events.FormKeyPress(Ch);
           break;
         case SDL_MOUSEMOTION:
+          FImpl->Pads->SetCursor(E.motion.x, E.motion.y);
           Events.FormMouseMove(MouseShift(E.motion.state), E.motion.x, E.motion.y);
           break;
         case SDL_MOUSEBUTTONUP: {
@@ -415,6 +552,7 @@ void TAppWindow::Run(IFormEvents& Events) {
       }
     } while (!Closed && SDL_PollEvent(&E));
     if (GWindowGone) Closed = true;
+    if (!Closed) FImpl->Pads->Step(Events, SDL_GetTicks());
     if (!Closed) FImpl->PresentNewest();
   }
   SDL_HideWindow(FImpl->Window);

@@ -2,10 +2,16 @@
 // event loop on the main thread. The loop turns SDL events into the form's handlers,
 // runs calls synchronised from other threads, tracks keyboard focus and presents the
 // frames the renderer publishes. Other threads may ask it to close and read its state.
+// The window keeps some keys for itself, which never reach the game or its replay:
+// F11 and Alt+Enter switch between window and full screen, F12 saves a screenshot.
+// Windowed, the 800 x 600 picture is shown at an integer scale with sharp pixels;
+// full screen, it is scaled to the display and letterboxed. Game controllers are
+// read here too (platform/Gamepad.h).
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Display.h"
@@ -45,6 +51,17 @@ class TAppWindow final : public IFormWindow, public IDisplay, public IKeySource 
   // Window thread: takes the window off the screen (before a message that ends the run).
   void Hide();
 
+  // Before start-up: values that win over the settings (the command line's). The
+  // scale as in SetWindowScale.
+  void OverrideScreen(std::optional<bool> FullScreen, std::optional<int32_t> Scale);
+  // Before Run: the folder screenshots are written into (created when needed).
+  void SetScreenshotFolder(const std::string& Folder);
+  // Window thread: what F11 and F12 do.
+  void ToggleFullScreen();
+  bool FullScreen() const;
+  void TakeScreenshot();
+  int32_t WindowScale() const;  // the integer scale of the window when windowed
+
   // IFormWindow
   bool Active() const override;
   void Close() override;
@@ -60,8 +77,11 @@ class TAppWindow final : public IFormWindow, public IDisplay, public IKeySource 
   void ReleaseDevice() override;
   void SetVSync(bool On) override;
 
+  void SetWindowScale(int32_t Scale) override;
+
   // IKeySource
   bool KeyHeld(uint16_t Key) const override;
+  uint64_t HeldStates() const override;
 
  private:
   struct TImpl;

@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
     TForm1 Form({Clock, Window, Input, WaveList, &Window.Synchronizer(), Data.Directory, CurrentDirectory(),
                  Options.Screen});
     Form.RecordReplays(ReplayFolder(Data.Directory));
+    Window.SetScreenshotFolder(JoinPath(Data.Directory, "screenshots"));
     // A signal is a close request, also during start-up: the loop then ends at once.
     std::atomic<bool> EndRequested{false};
     TSignalTarget Target(EndSignals, [&Window, &EndRequested](int) {

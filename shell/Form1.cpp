@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/Clock.h"
+#include "platform/Display.h"
 #include "platform/Failure.h"
 #include "platform/IniFile.h"
 #include "platform/Input.h"
@@ -103,6 +104,7 @@ void TForm1::CreateSteps() {
   FCloudAlphaRange = 50;
   ReadSettings(*FIni, Settings);
   if (FScreenOverrides.FullScreen) Settings.FFullScreen = *FScreenOverrides.FullScreen;  // this run only
+  if (FScreenOverrides.Scale) Settings.FScale = *FScreenOverrides.Scale;  // this run only
   FTerrainCount = 25;
   FTerrainKind = 0;
   Settings.FProgress = ReadProgress(*FIni, Settings.FProfile);
@@ -135,6 +137,7 @@ void TForm1::OpenPackage() {
 
 void TForm1::CreateRenderer() {
   FStartupStep = Settings.FFullScreen ? "full-screen renderer" : "renderer";
+  if (IDisplay* Display = FWindow.Display()) Display->SetWindowScale(Settings.FScale);
   FSprites = std::make_unique<TDXDirect3DSprites>(FWindow.Display());
   // [screen] vsync=0 presents without waiting for the display's refresh.
   if (IDisplay* Display = FWindow.Display()) Display->SetVSync(FIni->ReadInteger("screen", "vsync", 1) != 0);

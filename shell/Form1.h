@@ -108,6 +108,7 @@ class TForm1 : public TComponent, public IFormEvents {
   void FormKeyPress(char Key) override;
   void FormMouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
   void FormMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
+  bool PointerInUse() override;  // not during play
 
   TDXDirect3DSprites* Sprites() const { return FSprites.get(); }
   TXSFontEngine* FontEngine() const { return FFontEngine.get(); }

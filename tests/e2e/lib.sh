@@ -44,11 +44,12 @@ start_game() {
   GAME_PID=$!
 }
 
-# Waits for a window with exactly this name; sets WIN.
+# Waits for a shown window with exactly this name; sets WIN. (Making the renderer may
+# replace the hidden window SDL made first, so an unmapped one is not taken.)
 wait_window() {
   WIN=""
   for _ in $(seq 100); do
-    WIN=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    WIN=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
     [ -n "$WIN" ] && return 0
     sleep 0.05
   done

@@ -55,5 +55,21 @@ TEST(Input, NothingIsReportedWhileTheWindowIsInactive) {
   EXPECT_TRUE(Input.State(isUp));
 }
 
+TEST(Input, ControllerStatesJoinTheKeysOnlyWhileActive) {
+  test::TFakeWindow Window;
+  TDXInput Input(Window);
+  Window.Held = {keyUp};
+  Window.PadHeld = (uint64_t{1} << isLeft) | (uint64_t{1} << isButton1);
+  Input.Update();
+  EXPECT_EQ(Input.States(), (uint64_t{1} << isUp) | (uint64_t{1} << isLeft) | (uint64_t{1} << isButton1));
+  Window.PadHeld = ~uint64_t{0};  // bits beyond the 36 states are not states
+  Window.Held.clear();
+  Input.Update();
+  EXPECT_EQ(Input.States(), (uint64_t{1} << isStateCount) - 1);
+  Window.FActive = false;
+  Input.Update();
+  EXPECT_EQ(Input.States(), 0u);
+}
+
 }  // namespace
 }  // namespace korvala

@@ -313,7 +313,7 @@ class FormDeviceTest : public FormTest, public ::testing::WithParamInterface<Dev
 TEST_P(FormDeviceTest, RendererFailureEndsStartUpAndShutdownSkipsTheRest) {
   TFakeDisplay Display(GetParam().Result);
   Window.FDisplay = &Display;
-  Dir.Write("config.ini", "[screen]\nfullscreen=1\n");
+  Dir.Write("config.ini", "[screen]\nfullscreen=1\nscale=3\n");
   try {
     Form.FormCreate();
     FAIL() << "start-up went on";
@@ -322,6 +322,7 @@ TEST_P(FormDeviceTest, RendererFailureEndsStartUpAndShutdownSkipsTheRest) {
   }
   EXPECT_EQ(Display.Created, 1);
   EXPECT_TRUE(Display.LastFullScreen);
+  EXPECT_EQ(Display.LastScale, 3);  // the window's scale is asked for before the device
   EXPECT_EQ(Display.LastDeviceType, 2);
   EXPECT_EQ(Form.Timer(), nullptr);  // the timer is the last step: no frame ever runs
   Form.FormDestroy();

@@ -17,12 +17,14 @@ class TFakeWindow final : public IFormWindow, public IKeySource {
   void HideCursor() override { CursorHidden = true; }
   IDisplay* Display() override { return FDisplay; }
   bool KeyHeld(uint16_t Key) const override { return Held.count(Key) != 0; }
+  uint64_t HeldStates() const override { return PadHeld; }
 
   std::atomic<bool> FActive{true};
   std::atomic<int> CloseRequests{0};
   bool CursorHidden = false;
   IDisplay* FDisplay = nullptr;
   std::set<uint16_t> Held;
+  uint64_t PadHeld = 0;  // states a game controller holds
 };
 
 // A display whose device creation gives a chosen result.
@@ -50,6 +52,8 @@ class TFakeDisplay final : public IDisplay {
   int32_t PreCheckSide = MaxImageSide;  // what the device declares before decoding
   void ReleaseDevice() override { ++Released; }
   void SetVSync(bool On) override { VSync = On ? 1 : 0; }
+  void SetWindowScale(int32_t Scale) override { LastScale = Scale; }
+  int32_t LastScale = -1;
   int Uploads = 0, LastSlot = -1, LastWidth = 0;
   int VSync = -1;  // -1: never set
 

@@ -1,0 +1,56 @@
+// Screenshots written in the background: the window hands over a copy of the picture
+// and goes on at once; one worker thread names the file (by the time the picture was
+// taken, unique within the folder), writes the PNG and says on stderr where it went.
+#pragma once
+
+#include <condition_variable>
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/Image.h"
+
+namespace korvala {
+
+class TScreenshotWriter {
+ public:
+  // Reports each result: the file written, or an empty name and the reason.
+  using TReport = std::function<void(const std::string& FileName, const std::string& Error)>;
+
+  TScreenshotWriter();
+  ~TScreenshotWriter();  // writes what is queued, then ends the thread
+
+  void SetFolder(const std::string& Folder);  // where the files go; created when needed
+  void SetReport(TReport Report);             // the default says it on stderr
+  // Queues Picture, taken at Time; never waits for the disk.
+  void Save(TImage Picture, const std::tm& Time);
+  void Flush();  // waits until everything queued is written (tests)
+
+ private:
+  struct TJob {
+    TImage Picture;
+    std::tm Time;
+    std::string Folder;
+  };
+  void Work();
+
+  std::mutex FLock;
+  std::condition_variable FWake;
+  std::condition_variable FIdle;
+  std::deque<TJob> FJobs;
+  bool FBusy = false;
+  bool FEnd = false;
+  std::string FFolder;
+  TReport FReport;
+  std::thread FThread;
+};
+
+// Writes Picture into Folder as a new file named for Time; returns its path, or an
+// empty string with the reason in Error.
+std::string WriteScreenshot(const TImage& Picture, const std::tm& Time, const std::string& Folder,
+                            std::string& Error);
+
+}  // namespace korvala
