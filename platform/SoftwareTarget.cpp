@@ -49,7 +49,8 @@ void TSoftwareTarget::Present(const TDrawList& List) {
   FImpl->Presenter->Replay(List);
   FImpl->Report = TCacheReport{};
   if (const TTerrainCache* Cache = FImpl->Presenter->TerrainCache()) {
-    FImpl->Report = TCacheReport{Cache->LastStats().Layer, Cache->LastStats().Full, Cache->LastStats().Draws};
+    FImpl->Report = TCacheReport{Cache->LastStats().Layer, Cache->LastStats().Full, Cache->LastStats().Draws,
+                                  Cache->LastStats().Area};
   }
   SDL_RenderPresent(FImpl->Renderer);
 }

@@ -32,6 +32,7 @@ class TSoftwareTarget final : public IDisplay {
     size_t Layer = 0;   // leading draws it took (0: the frame was drawn directly)
     bool Whole = false; // the picture was composed whole
     int Draws = 0;      // draws made into the picture
+    int64_t Area = 0;   // pixels of the picture composed again
   };
   TCacheReport CacheReport() const;
   // Draws the newest published frame, if there is one; false if there was none.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace korvala {
@@ -9,7 +10,6 @@ namespace korvala {
 namespace {
 
 constexpr int kMarginX = 64;    // each side: room for the shake without composing again
-constexpr int kMarginTop = 512; // above the screen: a patch enters wholly inside it
 constexpr size_t kMinLayer = 4; // fewer leading draws are drawn directly
 constexpr int kMaxVotes = 16;
 constexpr int kTurnedSize = 572; // a 400 x 400 picture turned, with the margins
@@ -45,7 +45,7 @@ TTerrainCache::TTerrainCache(SDL_Renderer* Renderer, int ScreenW, int ScreenH, T
       FScreenW(ScreenW),
       FScreenH(ScreenH),
       FPictureW(ScreenW + 2 * kMarginX),
-      FPictureH(ScreenH + kMarginTop),
+      FPictureH(ScreenH),
       FDraw(std::move(Draw)),
       FTexture(std::move(Texture)) {
   SDL_RendererInfo Info;
@@ -53,9 +53,7 @@ TTerrainCache::TTerrainCache(SDL_Renderer* Renderer, int ScreenW, int ScreenH, T
 }
 
 TTerrainCache::~TTerrainCache() {
-  for (SDL_Texture* T : FPictures) {
-    if (T) SDL_DestroyTexture(T);
-  }
+  if (FPicture) SDL_DestroyTexture(FPicture);
   for (TTurned& T : FTurned) SDL_DestroyTexture(T.Texture);
   for (SDL_Texture* T : FFreeTurned) SDL_DestroyTexture(T);
 }
@@ -131,22 +129,18 @@ void TTerrainCache::ReleaseUnseenTurned() {
 
 bool TTerrainCache::EnsureTargets() {
   if (FBroken) return false;
-  if (FPictures[0] && FPictures[1]) return true;
+  if (FPicture) return true;
   if (!SDL_RenderTargetSupported(FRenderer)) {
     FBroken = true;
     return false;
   }
-  for (SDL_Texture*& T : FPictures) {
-    if (!T) {
-      T = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, FPictureW,
-                            FPictureH);
-    }
-    if (!T) {
-      FBroken = true;
-      return false;
-    }
-    SDL_SetTextureBlendMode(T, SDL_BLENDMODE_NONE);
+  FPicture = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, FPictureW,
+                               FPictureH);
+  if (!FPicture) {
+    FBroken = true;
+    return false;
   }
+  SDL_SetTextureBlendMode(FPicture, SDL_BLENDMODE_NONE);
   return true;
 }
 
@@ -273,36 +267,46 @@ void TTerrainCache::AddDirty(SDL_Rect R) {
   FDirty.push_back(Clipped);
 }
 
-// Clears R of the picture being drawn to the clear colour and draws every leading
-// draw that touches it, in order, clipped to it.
+// Clears R of the picture to the clear colour and draws every leading draw that touches
+// it, in order, clipped to it. The picture's rows are a ring: R may lie in two bands of
+// the texture, one at its bottom and one at its top.
 void TTerrainCache::ComposeRect(const TDrawList& List, size_t Count, const SDL_Rect& R) {
-  SDL_RenderSetClipRect(FRenderer, &R);
+  const int Top = Wrap(R.y + FRingY);
+  const int First = std::min(R.h, FPictureH - Top);
+  ComposeBand(List, Count, SDL_Rect{R.x, R.y, R.w, First}, Top - R.y);
+  if (First < R.h) ComposeBand(List, Count, SDL_Rect{R.x, R.y + First, R.w, R.h - First}, -(R.y + First));
+  ++FStats.Rects;
+  FStats.Area += int64_t{R.w} * R.h;
+}
+
+// Composes R of the picture into the texture rows R.y + ShiftY onwards.
+void TTerrainCache::ComposeBand(const TDrawList& List, size_t Count, const SDL_Rect& R, int ShiftY) {
+  const SDL_Rect Rows{R.x, R.y + ShiftY, R.w, R.h};
+  SDL_RenderSetClipRect(FRenderer, &Rows);
   const uint32_t C = FClearColor;
   SDL_SetRenderDrawBlendMode(FRenderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(FRenderer, (C >> 16) & 0xFF, (C >> 8) & 0xFF, C & 0xFF, 0xFF);
-  SDL_RenderFillRect(FRenderer, &R);
+  SDL_RenderFillRect(FRenderer, &Rows);
   SDL_SetRenderDrawBlendMode(FRenderer, SDL_BLENDMODE_BLEND);
   for (size_t i = 0; i < Count; ++i) {
     SDL_Rect B = FEntries[i].Bounds;
     B.x += FOriginX;
-    B.y += kMarginTop;
     if (!Intersect(B, R)) continue;
     ++FStats.Draws;
     if (Turns(List.Commands[i])) {
       if (const TTurned* T = FindTurned(List, FEntries[i])) {
         const SDL_Rect From{0, 0, T->W, T->H};
-        const SDL_Rect To{FEntries[i].X + T->OffsetX + FOriginX, FEntries[i].Y + T->OffsetY + kMarginTop, T->W, T->H};
+        const SDL_Rect To{FEntries[i].X + T->OffsetX + FOriginX, FEntries[i].Y + T->OffsetY + ShiftY, T->W, T->H};
         SDL_RenderCopy(FRenderer, T->Texture, &From, &To);
         continue;
       }
     }
     TDrawCommand D = List.Commands[i];
     D.X += static_cast<float>(FOriginX);
-    D.Y += static_cast<float>(kMarginTop);
+    D.Y += static_cast<float>(ShiftY);
     FDraw(&D, &D + 1);
   }
   SDL_RenderSetClipRect(FRenderer, nullptr);
-  ++FStats.Rects;
 }
 
 size_t TTerrainCache::Compose(const TDrawList& List) {
@@ -325,13 +329,13 @@ size_t TTerrainCache::Compose(const TDrawList& List) {
   int32_t DX = 0, DY = 0;
   bool Full = !FValid || List.ClearColor != FClearColor || !FindOffset(List, DX, DY);
   const int32_t Origin = FOriginX - DX;
-  if (!Full && (DY < 0 || DY >= kMarginTop || Origin < 0 || Origin + FScreenW > FPictureW)) Full = true;
+  if (!Full && (std::abs(DY) >= FPictureH || Origin < 0 || Origin + FScreenW > FPictureW)) Full = true;
 
   FDirty.clear();
-  int Target = FShown;
   if (Full) {
     FClearColor = List.ClearColor;
     FOriginX = kMarginX;
+    FRingY = 0;
     FDirty.push_back(SDL_Rect{0, 0, FPictureW, FPictureH});
   } else {
     FOriginX = Origin;
@@ -355,7 +359,6 @@ size_t TTerrainCache::Compose(const TDrawList& List) {
       if (!Found) {
         SDL_Rect B = Cur.Bounds;
         B.x += FOriginX;
-        B.y += kMarginTop;
         AddDirty(B);
       }
     }
@@ -364,10 +367,11 @@ size_t TTerrainCache::Compose(const TDrawList& List) {
       if (FOldUsed[i]) continue;
       SDL_Rect B = FOldEntries[i].Bounds;
       B.x += FOriginX + DX;
-      B.y += kMarginTop + DY;
+      B.y += DY;
       AddDirty(B);
     }
     if (DY > 0) AddDirty(SDL_Rect{0, 0, FPictureW, DY});
+    if (DY < 0) AddDirty(SDL_Rect{0, FPictureH + DY, FPictureW, -DY});
     // Changes everywhere (the water's reset): composed whole, without scrolling first.
     for (const SDL_Rect& R : FDirty) {
       if (R.x == 0 && R.y == 0 && R.w == FPictureW && R.h == FPictureH) Full = true;
@@ -375,13 +379,10 @@ size_t TTerrainCache::Compose(const TDrawList& List) {
     if (Full) {
       FOriginX = kMarginX;
       FDirty.assign(1, SDL_Rect{0, 0, FPictureW, FPictureH});
-    } else if (DY != 0) {
-      // Scroll: the other picture receives this one moved down by DY.
-      Target = 1 - FShown;
-      SDL_SetRenderTarget(FRenderer, FPictures[Target]);
-      const SDL_Rect From{0, 0, FPictureW, FPictureH - DY};
-      const SDL_Rect To{0, DY, FPictureW, FPictureH - DY};
-      SDL_RenderCopy(FRenderer, FPictures[FShown], &From, &To);
+    } else {
+      // Scroll: the ring's first row moves up by DY, so every kept row moves down by
+      // DY without a pixel being copied; the rows that come round are composed.
+      FRingY = Wrap(FRingY - DY);
     }
   }
   // The turned draws this frame needs, each turned once while it stays in the layer.
@@ -395,7 +396,6 @@ size_t TTerrainCache::Compose(const TDrawList& List) {
       }
       SDL_Rect B = E.Bounds;
       B.x += FOriginX;
-      B.y += kMarginTop;
       for (const SDL_Rect& R : FDirty) {
         if (Intersect(B, R)) {
           MakeTurned(List, E);
@@ -405,16 +405,22 @@ size_t TTerrainCache::Compose(const TDrawList& List) {
     }
     ReleaseUnseenTurned();
   }
-  SDL_SetRenderTarget(FRenderer, FPictures[Target]);
+  SDL_SetRenderTarget(FRenderer, FPicture);
   for (const SDL_Rect& R : FDirty) ComposeRect(List, Count, R);
-  FShown = Target;
   FStats.Full = Full;
   FStats.Layer = Count;
 
+  // The screen gets the ring's rows from its first one on, then those from the top.
   SDL_SetRenderTarget(FRenderer, Screen);
-  const SDL_Rect Visible{FOriginX, kMarginTop, FScreenW, FScreenH};
-  const SDL_Rect Whole{0, 0, FScreenW, FScreenH};
-  SDL_RenderCopy(FRenderer, FPictures[FShown], &Visible, &Whole);
+  const int Lower = FPictureH - FRingY;
+  const SDL_Rect From1{FOriginX, FRingY, FScreenW, Lower};
+  const SDL_Rect To1{0, 0, FScreenW, Lower};
+  SDL_RenderCopy(FRenderer, FPicture, &From1, &To1);
+  if (FRingY > 0) {
+    const SDL_Rect From2{FOriginX, 0, FScreenW, FRingY};
+    const SDL_Rect To2{0, Lower, FScreenW, FRingY};
+    SDL_RenderCopy(FRenderer, FPicture, &From2, &To2);
+  }
 
   // This frame's draws become the ones the next frame is compared with.
   FOldEntries.swap(FEntries);

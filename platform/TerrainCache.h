@@ -1,12 +1,14 @@
 // The scrolled background. The draws a frame marks as its background (in play: the
-// water and the terrain patches, which move together) are composed into a picture
-// larger than the screen and kept from frame to frame. When the next frame's
-// background is the last one's moved by one offset, the picture is scrolled by it and
-// composed again only where a draw appeared, vanished or was uncovered: there every
-// background draw that touches the place is drawn again, in order, over the clear
-// colour. Anything else (the water's reset, a new scatter, another clear colour, a
-// shake wider than the margin) composes the whole picture. The screen then gets the
-// visible part of the picture in one copy. This equals drawing the draws directly
+// water and the terrain patches, which move together) are composed into a picture as
+// high as the screen and wider by a margin each side, kept from frame to frame. When
+// the next frame's background is the last one's moved by one offset, the picture is
+// scrolled by it and composed again only where a draw appeared, vanished or was
+// uncovered: there every background draw that touches the place is drawn again, in
+// order, over the clear colour. The picture's rows are a ring, so a scroll copies no
+// pixel, and only what is on screen is ever composed: a patch entering above the top
+// costs nothing until its rows come in. Anything else (the water's reset, a new
+// scatter, another clear colour, a shake wider than the margin) composes the whole
+// picture. The screen then gets the visible part of the picture in two copies. This equals drawing the draws directly
 // wherever the renderer draws a sprite moved by whole pixels as the same pixels moved
 // and clips exactly (SDL's software renderer). Only draws that are opaque, white,
 // unscaled and at whole pixels are kept; the rest of the frame is drawn directly.
@@ -46,7 +48,9 @@ class TTerrainCache {
     size_t Layer = 0;         // leading draws taken; 0: none, drawn directly
     bool Full = false;        // composed whole
     int Rects = 0;            // places composed again
-    int Draws = 0;            // draws made into the picture
+    int Draws = 0;            // draws made into the picture (a place split by the
+                              // ring's seam draws twice)
+    int64_t Area = 0;         // pixels composed
   };
   const TStats& LastStats() const { return FStats; }
 
@@ -84,18 +88,20 @@ class TTerrainCache {
   void ReleaseUnseenTurned();
   void AddDirty(SDL_Rect R);
   void ComposeRect(const TDrawList& List, size_t Count, const SDL_Rect& R);
+  void ComposeBand(const TDrawList& List, size_t Count, const SDL_Rect& R, int ShiftY);
+  int Wrap(int Row) const { return ((Row % FPictureH) + FPictureH) % FPictureH; }
 
   SDL_Renderer* FRenderer;
   int FScreenW, FScreenH;
-  int FPictureW, FPictureH;  // the screen plus the margins
+  int FPictureW, FPictureH;  // the screen plus the side margins
   TDraw FDraw;
   TTexture FTexture;
   bool FSoftware = false;  // SDL's software renderer: turned draws are kept
   uint64_t FFrame = 0;
   std::vector<TTurned> FTurned;
   std::vector<SDL_Texture*> FFreeTurned;
-  SDL_Texture* FPictures[2] = {nullptr, nullptr};
-  int FShown = 0;             // which of the two holds the current picture
+  SDL_Texture* FPicture = nullptr;
+  int FRingY = 0;             // the texture row that holds the picture's first row
   bool FBroken = false;       // the renderer cannot draw into textures
   bool FValid = false;
   uint32_t FClearColor = 0;

@@ -157,25 +157,52 @@ TEST_F(TerrainScrollTest, ScrollsAndComposesOnlyWhatChanged) {
   EXPECT_EQ(Cached.CacheReport().Layer, 2u + 14u);
   EXPECT_TRUE(Cached.CacheReport().Whole);
 
-  // Everything moved down 5 px: scrolled; only the water is drawn into the uncovered rows.
+  // The same frame again: nothing is drawn into the picture.
+  Show(Layer(300, Ys, 0));
+  EXPECT_FALSE(Cached.CacheReport().Whole);
+  EXPECT_EQ(Cached.CacheReport().Draws, 0);
+
+  // Everything moved down 5 px: scrolled; only the five new rows at the top are
+  // composed, with the draws reaching into them.
+  constexpr int64_t Row = 800 + 2 * 64;
   for (int& Y : Ys) Y += 5;
   Show(Layer(305, Ys, 0));
   EXPECT_FALSE(Cached.CacheReport().Whole);
-  EXPECT_LE(Cached.CacheReport().Draws, 2);
+  EXPECT_EQ(Cached.CacheReport().Area, 5 * Row);
+  EXPECT_GT(Cached.CacheReport().Draws, 0);
+  EXPECT_LT(Cached.CacheReport().Draws, 2 + 14);
 
-  // The last patch leaves at the bottom and comes back at the top: only the draws
-  // touching its old and new places are made again.
+  // The last patch leaves at the bottom and comes back at the top: only its old place
+  // and the new rows are composed again.
   for (int& Y : Ys) Y += 5;
   Ys.back() = -400;
   Show(Layer(310, Ys, 0));
   EXPECT_FALSE(Cached.CacheReport().Whole);
-  EXPECT_LT(Cached.CacheReport().Draws, 2 + 14);
+  EXPECT_GT(Cached.CacheReport().Area, 5 * Row);
+  EXPECT_LT(Cached.CacheReport().Area, 600 * Row / 4);
 
   // A shake within the margin moves only the view of the picture.
-  for (int& Y : Ys) Y += 5;
-  Show(Layer(315, Ys, 20));
+  Show(Layer(310, Ys, 20));
   EXPECT_FALSE(Cached.CacheReport().Whole);
-  EXPECT_LE(Cached.CacheReport().Draws, 2);
+  EXPECT_EQ(Cached.CacheReport().Draws, 0);
+
+  // Moved up (a shake the other way): the rows that come in at the bottom are composed.
+  for (int& Y : Ys) Y -= 5;
+  Show(Layer(305, Ys, 20));
+  EXPECT_FALSE(Cached.CacheReport().Whole);
+  EXPECT_EQ(Cached.CacheReport().Area, 5 * Row);
+  EXPECT_GT(Cached.CacheReport().Draws, 0);
+
+  // Scrolled on further than the picture is high, patches coming round at the top: the
+  // kept rows wrap round the picture and the screen still equals direct drawing.
+  int Water = 305;
+  for (int Step = 0; Step < 14; ++Step) {
+    for (int& Y : Ys) Y = Y + 53 > 600 ? Y + 53 - 73 * 14 : Y + 53;
+    Water += 53;
+    Show(Layer(Water, Ys, 20));
+    EXPECT_FALSE(Cached.CacheReport().Whole) << "step " << Step;
+    EXPECT_LT(Cached.CacheReport().Area, 600 * Row / 2) << "step " << Step;
+  }
 
   // The water's reset moves it unlike the terrain: the picture is composed whole.
   for (int& Y : Ys) Y += 5;
