@@ -91,17 +91,18 @@ bool ReadImageSize(const void* Data, size_t Size, int32_t& Width, int32_t& Heigh
   return true;
 }
 
+std::string OversizeReason(int32_t Width, int32_t Height, int32_t MaxSide) {
+  return "the picture declares " + std::to_string(Width) + " x " + std::to_string(Height) +
+         " pixels, more than " + std::to_string(MaxSide) + " x " + std::to_string(MaxSide);
+}
+
 bool DecodeImage(const void* Data, size_t Size, TImage& Image, std::string* Error,
                  int32_t MaxSide) {
   if (Size == 0) return Fail(Error, "empty image data");
   int32_t DeclaredWidth = 0, DeclaredHeight = 0;
   if (!ReadImageSize(Data, Size, DeclaredWidth, DeclaredHeight, Error)) return false;
   if (DeclaredWidth > MaxSide || DeclaredHeight > MaxSide) {
-    if (Error) {
-      *Error = "the picture declares " + std::to_string(DeclaredWidth) + " x " +
-               std::to_string(DeclaredHeight) + " pixels, more than " + std::to_string(MaxSide) +
-               " x " + std::to_string(MaxSide);
-    }
+    if (Error) *Error = OversizeReason(DeclaredWidth, DeclaredHeight, MaxSide);
     return false;
   }
   if (Size > static_cast<size_t>(INT32_MAX)) return Fail(Error, "image data too large");
@@ -119,6 +120,23 @@ bool DecodeImage(const void* Data, size_t Size, TImage& Image, std::string* Erro
   if (Loaded->w > MaxSide || Loaded->h > MaxSide) {
     SDL_FreeSurface(Loaded);
     return Fail(Error, "the decoded picture is larger than its header declares");
+  }
+  // Pixels of a format without a palette or a transparent colour (which the surface
+  // conversion turns into alpha) are converted straight into the image.
+  if (!SDL_ISPIXELFORMAT_INDEXED(Loaded->format->format) && !SDL_HasColorKey(Loaded)) {
+    Image.Width = Loaded->w;
+    Image.Height = Loaded->h;
+    Image.Pixels.resize(static_cast<size_t>(Loaded->w) * static_cast<size_t>(Loaded->h));
+    SDL_LockSurface(Loaded);
+    const int Converted = SDL_ConvertPixels(Loaded->w, Loaded->h, Loaded->format->format, Loaded->pixels,
+                                            Loaded->pitch, SDL_PIXELFORMAT_ARGB8888, Image.Pixels.data(),
+                                            Loaded->w * 4);
+    SDL_UnlockSurface(Loaded);
+    if (Converted == 0) {
+      SDL_FreeSurface(Loaded);
+      return true;
+    }
+    Image = TImage{};
   }
   SDL_Surface* Argb = SDL_ConvertSurfaceFormat(Loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(Loaded);

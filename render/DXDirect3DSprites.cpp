@@ -64,11 +64,19 @@ int32_t TDXDirect3DSprites::LoadTextureFromStream(TStream& Stream, int32_t Color
   TImage Image;
   std::string Reason;
   // A picture larger than the device can hold is refused before it is decoded.
-  const int32_t MaxSide = FDisplay && FDeviceMade ? FDisplay->MaxTextureSide() : MaxImageSide;
-  if (!DecodeImage(Bytes.data(), Bytes.size(), Image, &Reason, MaxSide)) {
+  if (!DecodeImage(Bytes.data(), Bytes.size(), Image, &Reason, DeviceMaxSide())) {
     ReportError("Could not create texture from stream.", Reason);
     return -1;
   }
+  return UploadDecoded(Slot, Image, ColorKey);
+}
+
+int32_t TDXDirect3DSprites::DeviceMaxSide() const {
+  return FDisplay && FDeviceMade ? FDisplay->MaxTextureSide() : MaxImageSide;
+}
+
+int32_t TDXDirect3DSprites::UploadDecoded(int32_t Slot, TImage& Image, int32_t ColorKey) {
+  std::string Reason;
   ApplyColorKey(Image, static_cast<uint32_t>(ColorKey));
   if (FDisplay && FDeviceMade && !FDisplay->UploadTexture(Slot, Image, &Reason)) {
     ReportError("Could not create texture from stream.", Reason);
@@ -88,6 +96,28 @@ int32_t TDXDirect3DSprites::LoadTextureFromPackage(TXSPackage& Package,
   if (Entry < 0) return -1;
   const auto Stream = Package.GetEntryStream(Entry);
   const int32_t Result = LoadTextureFromStream(*Stream, ColorKey);
+  Package.Resources()[Entry].ItemIndex = Result;
+  return Result;
+}
+
+int32_t TDXDirect3DSprites::LoadDecodedTexture(TXSPackage& Package, const std::string& EntryName,
+                                               TPictureDecoder::TPicture&& Picture, int32_t ColorKey) {
+  if (!Picture.Ready) return LoadTextureFromPackage(Package, EntryName, ColorKey);
+  const int Entry = Package.FindEntry(EntryName);
+  if (Entry < 0) return -1;
+  const int32_t Slot = AddTexture();
+  // The same checks, in the same order, as decoding in turn: the device's limit on the
+  // declared size first, then the decoder's verdict.
+  const int32_t MaxSide = DeviceMaxSide();
+  int32_t Result = -1;
+  if (Picture.DeclaredWidth > MaxSide || Picture.DeclaredHeight > MaxSide) {
+    ReportError("Could not create texture from stream.",
+                OversizeReason(Picture.DeclaredWidth, Picture.DeclaredHeight, MaxSide));
+  } else if (!Picture.Decoded) {
+    ReportError("Could not create texture from stream.", Picture.Reason);
+  } else {
+    Result = UploadDecoded(Slot, Picture.Image, ColorKey);
+  }
   Package.Resources()[Entry].ItemIndex = Result;
   return Result;
 }

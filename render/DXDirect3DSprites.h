@@ -14,6 +14,7 @@
 #include "platform/Display.h"
 #include "platform/DrawList.h"
 #include "platform/Types.h"
+#include "render/PictureDecoder.h"
 #include "resources/XSPackage.h"
 
 namespace korvala {
@@ -61,6 +62,11 @@ class TDXDirect3DSprites {
   // entry's ItemIndex receives the result.
   int32_t LoadTextureFromPackage(TXSPackage& Package, const std::string& EntryName,
                                  int32_t ColorKey);
+  // Picture, decoded ahead from the entry's bytes, loaded as LoadTextureFromPackage
+  // loads the entry, with the same reports; one that was not decoded ahead is loaded
+  // from the package.
+  int32_t LoadDecodedTexture(TXSPackage& Package, const std::string& EntryName,
+                             TPictureDecoder::TPicture&& Picture, int32_t ColorKey);
   // The bitmap saved as BMP and decoded; -1 without a slot for an empty bitmap. A
   // bitmap that cannot become a texture reports "Could not create texture from
   // bitmap." after the stream's message (raised: in its place, with its detail).
@@ -112,6 +118,9 @@ class TDXDirect3DSprites {
   TFrameExchange& Frames() { return FFrames; }
 
  private:
+  int32_t DeviceMaxSide() const;  // the largest side a texture may have
+  int32_t UploadDecoded(int32_t Slot, TImage& Image, int32_t ColorKey);
+
   IDisplay* FDisplay;
   bool FDeviceMade = false;
   TDXTextureItems FTextures;

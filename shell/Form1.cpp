@@ -86,6 +86,7 @@ void TForm1::FormCreate() {
   try {
     CreateSteps();
   } catch (const std::exception& Error) {
+    FDecoding.reset();  // pictures still waiting are not decoded
     const std::string Cause = ErrorDetail(Error);
     FStartupDetail = FStartupStep;
     if (!Cause.empty()) FStartupDetail += (FStartupDetail.empty() ? "" : ": ") + Cause;
@@ -110,6 +111,7 @@ void TForm1::CreateSteps() {
   Settings.FProgress = ReadProgress(*FIni, Settings.FProfile);
   InitGunTable();
   OpenPackage();
+  DecodeTexturesAhead();
   CreateRenderer();
   LoadSounds();
   LoadTextures();
@@ -174,8 +176,30 @@ void TForm1::LoadTextures() {
     const std::string Entry = TextureEntry(Slot, Settings.FHighGraphics);
     StartupEntry("picture", Entry);
     RequireEntry(Entry);
-    FSprites->LoadTextureFromPackage(*FPackage, Entry, TextureColorKey(Slot));
+    FSprites->LoadDecodedTexture(*FPackage, Entry, FDecoding->Take(static_cast<size_t>(Slot)),
+                                 TextureColorKey(Slot));
   }
+  FDecoding.reset();
+}
+
+// Every picture's bytes are read now and decoded on other cores while the renderer is
+// made; LoadTextures then takes them in slot order. A picture that cannot be read here
+// is read in its turn, where a failure is reported as before.
+void TForm1::DecodeTexturesAhead() {
+  std::vector<std::optional<std::string>> Bytes(kTextureAssets.size());
+  for (size_t Slot = 0; Slot < Bytes.size(); ++Slot) {
+    try {
+      const int Entry = FPackage->FindEntry(TextureEntry(static_cast<int32_t>(Slot), Settings.FHighGraphics));
+      if (Entry < 0) continue;
+      const auto Stream = FPackage->GetEntryStream(Entry);
+      std::string Data(static_cast<size_t>(Stream->Size()), '\0');
+      Stream->SetPosition(0);
+      Data.resize(Data.empty() ? 0 : Stream->Read(Data.data(), Data.size()));
+      Bytes[Slot] = std::move(Data);
+    } catch (const std::exception&) {
+    }
+  }
+  FDecoding = std::make_unique<TPictureDecoder>(std::move(Bytes));
 }
 
 void TForm1::LoadFont() {

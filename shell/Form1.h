@@ -34,6 +34,7 @@ class TReplayTape;
 struct TTapeItem;
 class TSynchronizer;
 class TXSFontEngine;
+class TPictureDecoder;
 class TXSPackage;
 class TXSTimer;
 
@@ -215,6 +216,7 @@ class TForm1 : public TComponent, public IFormEvents {
   void StartupEntry(const char* Kind, const std::string& Entry);
   void LoadSounds();
   void LoadTextures();
+  void DecodeTexturesAhead();
   void LoadFont();
   void ClosePackage();
   void StartTimer();
@@ -260,6 +262,7 @@ class TForm1 : public TComponent, public IFormEvents {
 
   std::unique_ptr<TIniFile> FIni;
   std::unique_ptr<TXSPackage> FPackage;  // only during start-up
+  std::unique_ptr<TPictureDecoder> FDecoding;  // only during start-up
   std::unique_ptr<TDXDirect3DSprites> FSprites;
   std::unique_ptr<TXSFontEngine> FFontEngine;
   std::unique_ptr<TXSTimer> FTimer;

@@ -2,11 +2,15 @@
 // picture declaring more than the limit is refused before it costs anything.
 #include "platform/Image.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/support/Fixtures.h"
 
@@ -108,6 +112,114 @@ TEST(ImageTest, ADecoderFailureGivesTheDecodersReason) {
   EXPECT_FALSE(Error.empty());
   EXPECT_FALSE(DecodeImage("", 0, Image, &Error));
   EXPECT_EQ(Error, "empty image data");
+}
+
+}  // namespace
+}  // namespace korvala
+
+namespace korvala {
+namespace {
+
+// A file of Format written as PNG or BMP: pixels that differ in every channel, some
+// see-through, and for the keyed case a transparent colour.
+std::string EncodedPicture(uint32_t Format, bool Png, bool Keyed) {
+  SDL_Surface* S = SDL_CreateRGBSurfaceWithFormat(0, 7, 5, SDL_BITSPERPIXEL(Format), Format);
+  EXPECT_NE(S, nullptr) << SDL_GetPixelFormatName(Format);
+  if (!S) return {};
+  if (S->format->palette) {
+    SDL_Color Colors[16];
+    for (int i = 0; i < 16; ++i) {
+      Colors[i] = SDL_Color{static_cast<Uint8>(i * 16), static_cast<Uint8>(255 - i * 9), static_cast<Uint8>(i * 5),
+                            static_cast<Uint8>(i % 3 == 0 ? 0 : 255)};
+    }
+    SDL_SetPaletteColors(S->format->palette, Colors, 0, 16);
+  }
+  for (int Y = 0; Y < S->h; ++Y) {
+    for (int X = 0; X < S->w; ++X) {
+      const SDL_Rect R{X, Y, 1, 1};
+      const int I = X + 7 * Y;
+      const Uint32 Pixel = S->format->palette
+                               ? static_cast<Uint32>(I % 16)
+                               : SDL_MapRGBA(S->format, static_cast<Uint8>(I * 7), static_cast<Uint8>(255 - I * 3),
+                                             static_cast<Uint8>(I * 11), static_cast<Uint8>(I % 4 == 0 ? 0 : 40 * (I % 7)));
+      SDL_FillRect(S, &R, Pixel);
+    }
+  }
+  if (Keyed) SDL_SetColorKey(S, SDL_TRUE, S->format->palette ? 5 : SDL_MapRGB(S->format, 7 * 5, 255 - 15, 55));
+  std::string Bytes(64 * 1024, '\0');
+  SDL_RWops* Rw = SDL_RWFromMem(Bytes.data(), static_cast<int>(Bytes.size()));
+  const int Saved = Png ? IMG_SavePNG_RW(S, Rw, 0) : SDL_SaveBMP_RW(S, Rw, 0);
+  Bytes.resize(static_cast<size_t>(SDL_RWtell(Rw)));
+  SDL_RWclose(Rw);
+  SDL_FreeSurface(S);
+  EXPECT_EQ(Saved, 0) << SDL_GetError();
+  return Bytes;
+}
+
+// The PNG with a tRNS chunk after its header that makes the colour R, G, B transparent
+// (the file must be true colour without alpha).
+std::string WithTransparentColour(std::string Png, uint8_t R, uint8_t G, uint8_t B) {
+  EXPECT_EQ(Png.size() > 25 ? Png[25] : -1, 2) << "not an RGB PNG";
+  std::string Chunk("tRNS", 4);
+  for (const uint8_t V : {R, G, B}) Chunk += std::string{'\0', static_cast<char>(V)};
+  uint32_t Crc = 0xFFFFFFFFu;
+  for (const char C : Chunk) {
+    Crc ^= static_cast<uint8_t>(C);
+    for (int k = 0; k < 8; ++k) Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
+  }
+  Crc ^= 0xFFFFFFFFu;
+  std::string Whole("\0\0\0\x06", 4);
+  Whole += Chunk;
+  for (int Shift = 24; Shift >= 0; Shift -= 8) Whole += static_cast<char>((Crc >> Shift) & 0xFF);
+  Png.insert(8 + 25, Whole);  // after the signature and the IHDR chunk
+  return Png;
+}
+
+// Whatever format a file decodes to (true colour with or without alpha, a palette, a
+// transparent colour), the image holds what SDL's own conversion of the decoded
+// surface to 0xAARRGGBB gives.
+TEST(ImageTest, EveryDecodedFormatBecomesTheSameArgbAsSdlsConversion) {
+  const struct {
+    uint32_t Format;
+    bool Keyed;
+  } Cases[] = {{SDL_PIXELFORMAT_RGB24, false},    {SDL_PIXELFORMAT_RGB24, true},
+               {SDL_PIXELFORMAT_ABGR8888, false}, {SDL_PIXELFORMAT_ARGB8888, false},
+               {SDL_PIXELFORMAT_RGB888, true},    {SDL_PIXELFORMAT_INDEX8, false},
+               {SDL_PIXELFORMAT_INDEX8, true}};
+  for (const auto& Case : Cases) {
+    for (const int Kind : {0, 1, 2}) {
+      const bool Png = Kind != 1;
+      // Kind 2: a true-colour PNG whose tRNS chunk names one of its colours.
+      if (Kind == 2 && (Case.Format != SDL_PIXELFORMAT_RGB24 || Case.Keyed)) continue;
+      SCOPED_TRACE(std::string(SDL_GetPixelFormatName(Case.Format)) + (Case.Keyed ? " keyed" : "") +
+                   (Kind == 0 ? " PNG" : Kind == 1 ? " BMP" : " PNG with tRNS"));
+      std::string File = EncodedPicture(Case.Format, Png, Case.Keyed);
+      if (Kind == 2) File = WithTransparentColour(File, 7 * 5, 255 - 15, 55);
+      ASSERT_FALSE(File.empty());
+      SDL_Surface* Loaded = IMG_Load_RW(SDL_RWFromConstMem(File.data(), static_cast<int>(File.size())), 1);
+      ASSERT_NE(Loaded, nullptr) << IMG_GetError();
+      if (Kind == 2) {
+        EXPECT_TRUE(SDL_HasColorKey(Loaded));
+      }
+      SDL_Surface* Reference = SDL_ConvertSurfaceFormat(Loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(Loaded);
+      ASSERT_NE(Reference, nullptr);
+      std::vector<uint32_t> Expected(static_cast<size_t>(Reference->w * Reference->h));
+      for (int Y = 0; Y < Reference->h; ++Y) {
+        std::memcpy(&Expected[static_cast<size_t>(Y * Reference->w)],
+                    static_cast<const uint8_t*>(Reference->pixels) + Y * Reference->pitch,
+                    static_cast<size_t>(Reference->w) * 4);
+      }
+      SDL_FreeSurface(Reference);
+
+      TImage Image;
+      std::string Error;
+      ASSERT_TRUE(DecodeImage(File.data(), File.size(), Image, &Error)) << Error;
+      EXPECT_EQ(Image.Width, 7);
+      EXPECT_EQ(Image.Height, 5);
+      EXPECT_EQ(Image.Pixels, Expected);
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "render/PictureDecoder.h"
+
+#include <algorithm>
+
+namespace korvala {
+
+TPictureDecoder::TPictureDecoder(std::vector<std::optional<std::string>> Pictures, int32_t MaxSide)
+    : FBytes(std::move(Pictures)), FPictures(FBytes.size()), FDone(FBytes.size(), 0), FMaxSide(MaxSide) {
+  // One core is left to start-up, which makes the renderer meanwhile.
+  const unsigned Cores = std::max(2u, std::thread::hardware_concurrency());
+  const size_t Count = std::min<size_t>({Cores - 1, 3, FBytes.size()});
+  for (size_t i = 0; i < Count; ++i) FWorkers.emplace_back([this] { Work(); });
+  if (FWorkers.empty()) FFinished.notify_all();
+}
+
+TPictureDecoder::~TPictureDecoder() {
+  FStop = true;
+  for (std::thread& Worker : FWorkers) Worker.join();
+}
+
+void TPictureDecoder::Work() {
+  for (;;) {
+    if (FStop) return;
+    const size_t Index = FNext++;
+    if (Index >= FBytes.size()) return;
+    TPicture Picture;
+    if (const std::optional<std::string>& Bytes = FBytes[Index]) {
+      Picture.Ready = true;
+      std::string Ignored;
+      ReadImageSize(Bytes->data(), Bytes->size(), Picture.DeclaredWidth, Picture.DeclaredHeight, &Ignored);
+      Picture.Decoded = DecodeImage(Bytes->data(), Bytes->size(), Picture.Image, &Picture.Reason, FMaxSide);
+    }
+    std::lock_guard Lock(FLock);
+    FPictures[Index] = std::move(Picture);
+    FBytes[Index].reset();
+    FDone[Index] = 1;
+    FFinished.notify_all();
+  }
+}
+
+TPictureDecoder::TPicture TPictureDecoder::Take(size_t Index) {
+  if (Index >= FPictures.size()) return {};
+  std::unique_lock Lock(FLock);
+  if (FWorkers.empty()) return {};
+  FFinished.wait(Lock, [&] { return FDone[Index] != 0; });
+  TPicture Picture = std::move(FPictures[Index]);
+  FPictures[Index] = TPicture{};
+  return Picture;
+}
+
+}  // namespace korvala
