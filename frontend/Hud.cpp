@@ -8,6 +8,7 @@
 #include "render/DXDirect3DSprites.h"
 #include "render/XSFontEngine.h"
 #include "shell/Form1.h"
+#include "shell/Replay.h"
 
 namespace korvala {
 
@@ -16,6 +17,22 @@ namespace korvala {
 void TForm1::ShowInfoText(const std::string& Text) {
   FInfoText = Text;
   FInfoTick = FClock.TickCount();
+}
+
+std::string ScreenshotNotice(const std::string& FileName, const std::string& Error) {
+  if (!Error.empty() || FileName.empty()) return W1257("Ekrānattēls nav saglabāts!");
+  const size_t Slash = FileName.rfind('/');
+  return W1257("Ekrānattēls saglabāts: ") + FileName.substr(Slash == std::string::npos ? 0 : Slash + 1);
+}
+
+void TForm1::FormNotice(const std::string& Text) {
+  std::lock_guard Lock(FLock);
+  TTapeItem Event;
+  Event.Kind = tkNotice;
+  Event.Text = Text;
+  TTapeCall Call(*this, Event);
+  if (!Call.Runs()) return;
+  if (FMode == 2) ShowInfoText(Event.Text.substr(0, kMaxNoticeText));
 }
 
 int32_t TForm1::CountSpaces(std::string_view Text) {

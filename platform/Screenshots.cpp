@@ -43,15 +43,15 @@ std::string WriteScreenshot(const TImage& Picture, const std::tm& Time, const st
   return {};
 }
 
-TScreenshotWriter::TScreenshotWriter()
-    : FReport([](const std::string& FileName, const std::string& Error) {
-        if (Error.empty()) {
-          std::fprintf(stderr, "Korvala: screenshot saved to %s\n", FileName.c_str());
-        } else {
-          std::fprintf(stderr, "Korvala: screenshot not saved: %s\n", Error.c_str());
-        }
-      }),
-      FThread([this] { Work(); }) {}
+void TScreenshotWriter::ReportOnStderr(const std::string& FileName, const std::string& Error) {
+  if (Error.empty()) {
+    std::fprintf(stderr, "Korvala: screenshot saved to %s\n", FileName.c_str());
+  } else {
+    std::fprintf(stderr, "Korvala: screenshot not saved: %s\n", Error.c_str());
+  }
+}
+
+TScreenshotWriter::TScreenshotWriter() : FReport(ReportOnStderr), FThread([this] { Work(); }) {}
 
 TScreenshotWriter::~TScreenshotWriter() {
   {

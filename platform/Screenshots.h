@@ -24,7 +24,8 @@ class TScreenshotWriter {
   ~TScreenshotWriter();  // writes what is queued, then ends the thread
 
   void SetFolder(const std::string& Folder);  // where the files go; created when needed
-  void SetReport(TReport Report);             // the default says it on stderr
+  void SetReport(TReport Report);             // the default: ReportOnStderr
+  static void ReportOnStderr(const std::string& FileName, const std::string& Error);
   // Queues Picture, taken at Time; never waits for the disk.
   void Save(TImage Picture, const std::tm& Time);
   void Flush();  // waits until everything queued is written (tests)

@@ -400,6 +400,12 @@ void TAppWindow::OverrideScreen(std::optional<bool> FullScreen, std::optional<in
 
 void TAppWindow::SetScreenshotFolder(const std::string& Folder) { FImpl->Shots->SetFolder(Folder); }
 
+void TAppWindow::SetScreenshotReport(
+    std::function<void(const std::string& FileName, const std::string& Error)> Report) {
+  FImpl->Shots->SetReport(Report ? std::move(Report) : TScreenshotWriter::TReport(TScreenshotWriter::ReportOnStderr));
+  FImpl->Shots->Flush();
+}
+
 bool TAppWindow::FullScreen() const { return FImpl->FullScreen; }
 
 void TAppWindow::ToggleFullScreen() {

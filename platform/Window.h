@@ -56,6 +56,10 @@ class TAppWindow final : public IFormWindow, public IDisplay, public IKeySource 
   void OverrideScreen(std::optional<bool> FullScreen, std::optional<int32_t> Scale);
   // Before Run: the folder screenshots are written into (created when needed).
   void SetScreenshotFolder(const std::string& Folder);
+  // Who is told where each screenshot went, or why it was not saved (the file's path
+  // or an empty one, and the reason), on the writer's thread; empty: stderr alone.
+  // Returns when no report set before is still running.
+  void SetScreenshotReport(std::function<void(const std::string& FileName, const std::string& Error)> Report);
   // Window thread: what F11 and F12 do.
   void ToggleFullScreen();
   bool FullScreen() const;

@@ -27,6 +27,7 @@
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/Screenshots.h"
 #include "platform/Signals.h"
 #include "platform/Sound.h"
 #include "platform/Window.h"
@@ -36,6 +37,15 @@
 #include "shell/ReplayMain.h"
 
 namespace {
+
+// Gives the window's screenshot report back to stderr alone when it goes out of scope.
+struct TScreenshotReportGuard {
+  explicit TScreenshotReportGuard(korvala::TAppWindow& Window) : FWindow(Window) {}
+  ~TScreenshotReportGuard() { FWindow.SetScreenshotReport(nullptr); }
+  TScreenshotReportGuard(const TScreenshotReportGuard&) = delete;
+  TScreenshotReportGuard& operator=(const TScreenshotReportGuard&) = delete;
+  korvala::TAppWindow& FWindow;
+};
 
 // Milliseconds since the kernel started this process, so that loading the program and
 // its libraries counts too: the start time in /proc/self/stat is in clock ticks of the
@@ -124,6 +134,13 @@ int main(int argc, char** argv) {
                  Options.Screen});
     Form.RecordReplays(ReplayFolder(Data.Directory));
     Window.SetScreenshotFolder(JoinPath(Data.Directory, "screenshots"));
+    // Where a screenshot went is said on stderr and, during play, on the ticker. The
+    // guard, made after the form, takes the report back before the form goes.
+    Window.SetScreenshotReport([&Form](const std::string& FileName, const std::string& Error) {
+      TScreenshotWriter::ReportOnStderr(FileName, Error);
+      Form.FormNotice(ScreenshotNotice(FileName, Error));
+    });
+    const TScreenshotReportGuard ReportGuard(Window);
     // A signal is a close request, also during start-up: the loop then ends at once.
     std::atomic<bool> EndRequested{false};
     TSignalTarget Target(EndSignals, [&Window, &EndRequested](int) {

@@ -50,6 +50,10 @@ struct TFormServices {
   TScreenOverrides Screen = {};   // from the command line, over config.ini's [screen]
 };
 
+// The ticker's words for a screenshot: saved under FileName (a path; only its last
+// part is shown), or not saved (Error not empty). Windows-1257.
+std::string ScreenshotNotice(const std::string& FileName, const std::string& Error);
+
 class TForm1 : public TComponent, public IFormEvents {
  public:
   explicit TForm1(const TFormServices& Services);
@@ -110,6 +114,9 @@ class TForm1 : public TComponent, public IFormEvents {
   void FormMouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
   void FormMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   bool PointerInUse() override;  // not during play
+  // A message from outside the game (Windows-1257), on any thread: during play it goes
+  // on the ticker, elsewhere it is dropped. Recorded like a handler call.
+  void FormNotice(const std::string& Text);
 
   TDXDirect3DSprites* Sprites() const { return FSprites.get(); }
   TXSFontEngine* FontEngine() const { return FFontEngine.get(); }

@@ -175,7 +175,7 @@ TReplayFile DecodeReplay(const uint8_t* Data, size_t Size) {
   R.LE(sizeof kMagic);
   TReplayFile F;
   F.Format = static_cast<uint16_t>(R.LE(2));
-  if (F.Format != kReplayFormat) {
+  if (F.Format < kOldestReplayFormat || F.Format > kReplayFormat) {
     R.Bad("format " + std::to_string(F.Format) + " is not known to this game (it reads format " +
           std::to_string(kReplayFormat) + ")");
   }
@@ -221,7 +221,7 @@ std::vector<TTapeItem> DecodeTape(const TReplayFile& File) {
     const uint8_t Tag = R.U8();
     if (Tag & 0x80) R.Bad("an item has unknown flags");
     const uint8_t Kind = Tag & kTagKindMask;
-    if (Kind >= tkKinds) R.Bad("an item is of an unknown kind");
+    if (Kind >= tkKinds || (Kind == tkNotice && File.Format < 2)) R.Bad("an item is of an unknown kind");
     I.Kind = static_cast<TTapeKind>(Kind);
     if (I.Kind != tkFrame && (Tag & (kTagInput | kTagActiveRead | kTagActive))) R.Bad("a handler item has frame flags");
     I.Stamp = Last + static_cast<uint32_t>(R.Signed32());
@@ -253,6 +253,13 @@ std::vector<TTapeItem> DecodeTape(const TReplayFile& File) {
         I.X = R.Signed32();
         I.Y = R.Signed32();
         break;
+      case tkNotice: {
+        const uint8_t Length = R.U8();
+        if (Length > R.Left()) R.Bad("a notice is longer than the tape");
+        I.Text.assign(reinterpret_cast<const char*>(R.At()), Length);
+        R.LE(Length);
+        break;
+      }
       default:
         break;
     }
@@ -506,6 +513,7 @@ bool TReplayTape::BeginCall(const TTapeItem& Call) {
     FItem.Char = Call.Char;
     FItem.X = Call.X;
     FItem.Y = Call.Y;
+    FItem.Text.assign(Call.Text, 0, kMaxNoticeText);
     FItem.ActiveRead = false;
     FItem.Active = false;
     FItem.Ticks.clear();
@@ -580,6 +588,12 @@ void TReplayTape::EncodeItem() {
       PutVarint(T, ZigZag(I.X));
       PutVarint(T, ZigZag(I.Y));
       break;
+    case tkNotice: {
+      const size_t Length = std::min(I.Text.size(), kMaxNoticeText);
+      T.push_back(static_cast<uint8_t>(Length));
+      T.insert(T.end(), I.Text.begin(), I.Text.begin() + static_cast<std::ptrdiff_t>(Length));
+      break;
+    }
     default:
       break;
   }
@@ -680,6 +694,7 @@ void TReplayTape::Run(TForm1& Form, const TTapeItem& Item) {
     case tkKeyPress: Form.FormKeyPress(Item.Char); break;
     case tkMouseMove: Form.FormMouseMove(Item.Shift, Item.X, Item.Y); break;
     case tkMouseUp: Form.FormMouseUp(Item.Button, Item.Shift, Item.X, Item.Y); break;
+    case tkNotice: Form.FormNotice(Item.Text); break;
     default: break;
   }
   FPlaying = nullptr;

@@ -31,7 +31,9 @@ class TDXInput;
 struct TDrawList;
 class TForm1;
 
-inline constexpr uint16_t kReplayFormat = 1;
+// Format 2 added the notice item; files of format 1 are read as they are.
+inline constexpr uint16_t kReplayFormat = 2;
+inline constexpr uint16_t kOldestReplayFormat = 1;
 inline constexpr const char* kGameVersion = "0.1";
 
 // Where replays are written: the folder of player data, "replays" in it.
@@ -49,7 +51,10 @@ using TFrameDigest = std::array<uint32_t, kDigestParts>;
 const char* DigestPartName(int Part);
 
 // One recorded call of the form.
-enum TTapeKind : uint8_t { tkFrame, tkKeyDown, tkKeyPress, tkMouseMove, tkMouseUp, tkKinds };
+// tkNotice: a message from outside the game put on the ticker (a screenshot was saved).
+enum TTapeKind : uint8_t { tkFrame, tkKeyDown, tkKeyPress, tkMouseMove, tkMouseUp, tkNotice, tkKinds };
+
+inline constexpr size_t kMaxNoticeText = 255;
 
 struct TTapeItem {
   TTapeKind Kind = tkFrame;
@@ -60,6 +65,7 @@ struct TTapeItem {
   TMouseButton Button = TMouseButton::mbLeft;
   char Char = 0;
   int32_t X = 0, Y = 0;
+  std::string Text;  // a notice's message, Windows-1257, at most kMaxNoticeText bytes
   // A frame's input states and the window's active state, if the frame read it.
   uint64_t Input = 0;
   bool ActiveRead = false;

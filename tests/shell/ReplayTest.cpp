@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <optional>
 
 #include "platform/DrawList.h"
+#include "platform/Win1257.h"
 #include "render/DXDirect3DSprites.h"
 #include "shell/Form1.h"
 #include "shell/GameState.h"
@@ -220,6 +222,65 @@ TEST_F(ReplayTest, AClickInPlayNeitherEndsNorRestartsTheRecording) {
   EXPECT_EQ(P.EndDigest, Files[0].EndDigest);
 }
 
+// A screenshot's notice during play is on the ticker, is recorded like a key and comes
+// back in playback; one in the menus, or one that a window sends during playback,
+// changes nothing.
+TEST_F(ReplayTest, ANoticeInPlayIsOnTheTickerAndReplays) {
+  std::vector<TReplayFile> Files;
+  TFormRig R(kNearWrap);
+  R.Form.Tape().RecordTo([&](TReplayFile&& F) { Files.push_back(std::move(F)); });
+  Create(R);
+  const std::vector<uint8_t> InMenus = State(R.Form);
+  R.Form.FormNotice("menu notice");
+  EXPECT_EQ(State(R.Form), InMenus);
+  Launch(R, 2, 5);
+  Fly(R, 20);
+  const std::string Notice = ScreenshotNotice("/home/p/.config/korvala/screenshots/2026-12-12_23-01-02.png", "");
+  R.Form.FormNotice(Notice);
+  EXPECT_EQ(R.Form.FInfoText, Notice);
+  EXPECT_EQ(R.Form.FInfoTick, R.Clock.TickCount());
+  Fly(R, 20);
+  ExitThroughMenu(R);
+  R.Form.FormDestroy();
+  ASSERT_EQ(Files.size(), 1u);
+  const std::vector<TTapeItem> Tape = DecodeTape(Files[0]);
+  const auto Item = std::find_if(Tape.begin(), Tape.end(), [](const TTapeItem& I) { return I.Kind == tkNotice; });
+  ASSERT_NE(Item, Tape.end());
+  EXPECT_EQ(Item->Text, Notice);
+  const TPlayed P = Play(Files[0]);
+  EXPECT_EQ(P.Result.FirstMismatch, -1);
+  EXPECT_EQ(P.EndDigest, Files[0].EndDigest);
+
+  // Played back without the notice, the ticker differs from the frame after it on;
+  // notices the window sends meanwhile are not the tape's and are dropped.
+  std::vector<TTapeItem> Kept;
+  for (const TTapeItem& I : Tape) {
+    if (I.Kind != tkNotice) Kept.push_back(I);
+  }
+  TFormRig Q(5);
+  Q.Form.Tape().StartPlayback(DecodeDigests(Files[0]));
+  Create(Q);
+  ReadGameState(Q.Form, Files[0].Snapshot.data(), Files[0].Snapshot.size());
+  for (const TTapeItem& I : Kept) {
+    Q.Form.Tape().Play(Q.Form, I);
+    Q.Form.FormNotice("live");
+  }
+  EXPECT_EQ(Q.Form.Tape().Result().FirstMismatch, 20);
+  EXPECT_NE(Q.Form.FInfoText, "live");
+  Q.Form.FormDestroy();
+
+  // A file of the first format cannot hold a notice.
+  TReplayFile Old = Files[0];
+  Old.Format = 1;
+  const std::vector<uint8_t> OldData = EncodeReplay(Old);
+  EXPECT_THROW(DecodeTape(DecodeReplay(OldData.data(), OldData.size())), TReplayError);
+}
+
+TEST(ScreenshotNoticeTest, NamesTheFileOrSaysItWasNotSaved) {
+  EXPECT_EQ(ScreenshotNotice("/a/b/2026-12-12_23-01-02.png", ""), W1257("Ekrānattēls saglabāts: 2026-12-12_23-01-02.png"));
+  EXPECT_EQ(ScreenshotNotice("", "disk full"), W1257("Ekrānattēls nav saglabāts!"));
+}
+
 // ---- The state stream ----
 
 class GameStateTest : public test::TFormFixture {
@@ -347,7 +408,8 @@ TEST_F(ReplayTest, FileRoundTripsAndRefusesDamage) {
     DecodeReplay(NewerData.data(), NewerData.size());
     ADD_FAILURE() << "a newer format was read";
   } catch (const TReplayError& E) {
-    EXPECT_NE(std::string(E.what()).find("format 2"), std::string::npos) << E.what();
+    EXPECT_NE(std::string(E.what()).find("format " + std::to_string(kReplayFormat + 1)), std::string::npos)
+        << E.what();
   }
   // A tape that counts more items than it holds, with a valid checksum.
   TReplayFile Short = File;
