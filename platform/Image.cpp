@@ -91,6 +91,8 @@ bool ReadImageSize(const void* Data, size_t Size, int32_t& Width, int32_t& Heigh
   return true;
 }
 
+void EndDecodingThread() { SDL_TLSCleanup(); }
+
 std::string OversizeReason(int32_t Width, int32_t Height, int32_t MaxSide) {
   return "the picture declares " + std::to_string(Width) + " x " + std::to_string(Height) +
          " pixels, more than " + std::to_string(MaxSide) + " x " + std::to_string(MaxSide);

@@ -21,12 +21,16 @@ struct TImage {
 // allow less.
 inline constexpr int32_t MaxImageSide = 8192;
 
-// The width and height an image file declares in its header (PNG, BMP, JPEG), read
-// without decoding. False, with the reason in Error, for any other data or a header
-// cut short.
+// Frees what decoding keeps in the calling thread's storage (the decoder's error text);
+// a thread of our own that decoded calls it before it ends.
+void EndDecodingThread();
+
 // Why a picture of the declared size is refused by a device that holds MaxSide.
 std::string OversizeReason(int32_t Width, int32_t Height, int32_t MaxSide);
 
+// The width and height an image file declares in its header (PNG, BMP, JPEG), read
+// without decoding. False, with the reason in Error, for any other data or a header
+// cut short.
 bool ReadImageSize(const void* Data, size_t Size, int32_t& Width, int32_t& Height,
                    std::string* Error = nullptr);
 

@@ -19,6 +19,9 @@ TPictureDecoder::~TPictureDecoder() {
 }
 
 void TPictureDecoder::Work() {
+  struct TEnd {
+    ~TEnd() { EndDecodingThread(); }
+  } End;
   for (;;) {
     if (FStop) return;
     const size_t Index = FNext++;
