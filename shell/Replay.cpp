@@ -95,6 +95,13 @@ class TReader {
     FAt += Length;
     return Out;
   }
+  // N bytes as they are.
+  std::string Text(size_t N) {
+    if (Left() < N) Bad("it ends early");
+    std::string S(reinterpret_cast<const char*>(FAt), N);
+    FAt += N;
+    return S;
+  }
   const uint8_t* At() const { return FAt; }
 
  private:
@@ -183,8 +190,7 @@ TReplayFile DecodeReplay(const uint8_t* Data, size_t Size) {
   if (Flags & ~kFlagDigests) R.Bad("it has unknown flags");
   const uint8_t VersionLength = R.U8();
   if (VersionLength > kMaxVersionText || VersionLength > R.Left()) R.Bad("the game version is too long");
-  F.GameVersion.assign(reinterpret_cast<const char*>(R.At()), VersionLength);
-  R.LE(VersionLength);
+  F.GameVersion = R.Text(VersionLength);
   F.PackageDigest = R.LE(8);
   F.Mission = static_cast<int32_t>(R.LE(4));
   F.Outcome = R.U8();
@@ -256,8 +262,7 @@ std::vector<TTapeItem> DecodeTape(const TReplayFile& File) {
       case tkNotice: {
         const uint8_t Length = R.U8();
         if (Length > R.Left()) R.Bad("a notice is longer than the tape");
-        I.Text.assign(reinterpret_cast<const char*>(R.At()), Length);
-        R.LE(Length);
+        I.Text = R.Text(Length);
         break;
       }
       default:

@@ -389,6 +389,11 @@ TEST_F(ReplayTest, FileRoundTripsAndRefusesDamage) {
   EXPECT_EQ(EncodeReplay(Back), Data);
   EXPECT_EQ(DecodeTape(Back).size(), File.Items);
   EXPECT_EQ(DecodeDigests(Back).size(), File.Frames);
+  // A version text longer than a number's eight bytes comes back whole.
+  TReplayFile Long = File;
+  Long.GameVersion = "0.1.2-a-long-version-text";
+  const std::vector<uint8_t> LongData = EncodeReplay(Long);
+  EXPECT_EQ(DecodeReplay(LongData.data(), LongData.size()).GameVersion, Long.GameVersion);
 
   for (size_t Cut = 0; Cut < Data.size(); Cut += 13) {
     EXPECT_THROW(DecodeReplay(Data.data(), Cut), TReplayError) << Cut;
