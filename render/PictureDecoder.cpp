@@ -4,7 +4,7 @@
 
 namespace korvala {
 
-TPictureDecoder::TPictureDecoder(std::vector<std::optional<std::string>> Pictures, int32_t MaxSide)
+TPictureDecoder::TPictureDecoder(std::vector<std::unique_ptr<TMemoryStream>> Pictures, int32_t MaxSide)
     : FBytes(std::move(Pictures)), FPictures(FBytes.size()), FDone(FBytes.size(), 0), FMaxSide(MaxSide) {
   // One core is left to start-up, which makes the renderer meanwhile.
   const unsigned Cores = std::max(2u, std::thread::hardware_concurrency());
@@ -27,11 +27,12 @@ void TPictureDecoder::Work() {
     const size_t Index = FNext++;
     if (Index >= FBytes.size()) return;
     TPicture Picture;
-    if (const std::optional<std::string>& Bytes = FBytes[Index]) {
+    if (const TMemoryStream* Bytes = FBytes[Index].get()) {
+      const auto Size = static_cast<size_t>(Bytes->Size());
       Picture.Ready = true;
       std::string Ignored;
-      ReadImageSize(Bytes->data(), Bytes->size(), Picture.DeclaredWidth, Picture.DeclaredHeight, &Ignored);
-      Picture.Decoded = DecodeImage(Bytes->data(), Bytes->size(), Picture.Image, &Picture.Reason, FMaxSide);
+      ReadImageSize(Bytes->Memory(), Size, Picture.DeclaredWidth, Picture.DeclaredHeight, &Ignored);
+      Picture.Decoded = DecodeImage(Bytes->Memory(), Size, Picture.Image, &Picture.Reason, FMaxSide);
     }
     std::lock_guard Lock(FLock);
     FPictures[Index] = std::move(Picture);

@@ -7,13 +7,14 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/Image.h"
+#include "platform/Streams.h"
 
 namespace korvala {
 
@@ -27,9 +28,9 @@ class TPictureDecoder {
     std::string Reason;   // why decoding failed
   };
 
-  // Pictures[i] is the whole file of picture i, or nothing for one left to be read
+  // Pictures[i] holds the whole file of picture i, or is null for one left to be read
   // in its turn. Each is decoded as DecodeImage does with MaxSide.
-  explicit TPictureDecoder(std::vector<std::optional<std::string>> Pictures,
+  explicit TPictureDecoder(std::vector<std::unique_ptr<TMemoryStream>> Pictures,
                            int32_t MaxSide = MaxImageSide);
   ~TPictureDecoder();  // pictures not yet started are left; the workers are joined
   TPictureDecoder(const TPictureDecoder&) = delete;
@@ -42,7 +43,7 @@ class TPictureDecoder {
  private:
   void Work();
 
-  std::vector<std::optional<std::string>> FBytes;
+  std::vector<std::unique_ptr<TMemoryStream>> FBytes;
   std::vector<TPicture> FPictures;
   std::vector<uint8_t> FDone;
   int32_t FMaxSide;

@@ -186,16 +186,11 @@ void TForm1::LoadTextures() {
 // made; LoadTextures then takes them in slot order. A picture that cannot be read here
 // is read in its turn, where a failure is reported as before.
 void TForm1::DecodeTexturesAhead() {
-  std::vector<std::optional<std::string>> Bytes(kTextureAssets.size());
+  std::vector<std::unique_ptr<TMemoryStream>> Bytes(kTextureAssets.size());
   for (size_t Slot = 0; Slot < Bytes.size(); ++Slot) {
     try {
       const int Entry = FPackage->FindEntry(TextureEntry(static_cast<int32_t>(Slot), Settings.FHighGraphics));
-      if (Entry < 0) continue;
-      const auto Stream = FPackage->GetEntryStream(Entry);
-      std::string Data(static_cast<size_t>(Stream->Size()), '\0');
-      Stream->SetPosition(0);
-      Data.resize(Data.empty() ? 0 : Stream->Read(Data.data(), Data.size()));
-      Bytes[Slot] = std::move(Data);
+      if (Entry >= 0) Bytes[Slot] = FPackage->GetEntryStream(Entry);
     } catch (const std::exception&) {
     }
   }
