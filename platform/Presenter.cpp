@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,10 +11,64 @@
 
 namespace korvala {
 
+namespace {
+
+constexpr int32_t kShownBlock = 8;      // pixels a side of a block of TShown
+constexpr size_t kShownParts = 64;      // answers of ShownPart kept
+constexpr float kClipMinArea = 64 * 64; // smaller draws are not worth a clip
+
+// The screen pixels that can show Part of a draw of Source at Dest, mirrored by Flip
+// and turned by Rotation (radians) about Center: the corners placed as the renderer
+// places them, with two pixels of margin for its rounding. False when the place is
+// not a finite one.
+bool ShownBounds(const SDL_Rect& Part, const SDL_Rect& Source, const SDL_FRect& Dest, const SDL_FPoint& Center,
+                 float Rotation, int Flip, SDL_Rect& Bounds) {
+  const double SX = static_cast<double>(Dest.w) / Source.w, SY = static_cast<double>(Dest.h) / Source.h;
+  double L = (Part.x - Source.x) * SX, R = (Part.x + Part.w - Source.x) * SX;
+  double T = (Part.y - Source.y) * SY, B = (Part.y + Part.h - Source.y) * SY;
+  if (Flip & SDL_FLIP_HORIZONTAL) {
+    const double Left = Dest.w - R;
+    R = Dest.w - L;
+    L = Left;
+  }
+  if (Flip & SDL_FLIP_VERTICAL) {
+    const double Top = Dest.h - B;
+    B = Dest.h - T;
+    T = Top;
+  }
+  double MinX = L, MaxX = R, MinY = T, MaxY = B;
+  if (Rotation != 0.0f) {
+    const double C = std::cos(static_cast<double>(Rotation)), S = std::sin(static_cast<double>(Rotation));
+    const double Xs[4] = {L, R, L, R}, Ys[4] = {T, T, B, B};
+    MinX = MinY = HUGE_VAL;
+    MaxX = MaxY = -HUGE_VAL;
+    for (int K = 0; K < 4; ++K) {
+      const double X = Center.x + (Xs[K] - Center.x) * C - (Ys[K] - Center.y) * S;
+      const double Y = Center.y + (Xs[K] - Center.x) * S + (Ys[K] - Center.y) * C;
+      MinX = std::min(MinX, X), MaxX = std::max(MaxX, X);
+      MinY = std::min(MinY, Y), MaxY = std::max(MaxY, Y);
+    }
+  }
+  const double X0 = std::floor(Dest.x + MinX) - 2, Y0 = std::floor(Dest.y + MinY) - 2;
+  const double X1 = std::ceil(Dest.x + MaxX) + 2, Y1 = std::ceil(Dest.y + MaxY) + 2;
+  // Beyond this no screen reaches, and the sizes stay within an int.
+  constexpr double Far = 1e8;
+  if (!(X0 > -Far && Y0 > -Far && X1 < Far && Y1 < Far)) return false;
+  Bounds = SDL_Rect{static_cast<int>(X0), static_cast<int>(Y0), static_cast<int>(X1 - X0), static_cast<int>(Y1 - Y0)};
+  return true;
+}
+
+}  // namespace
+
 // KORVALA_TERRAIN_CACHE=0 in the environment draws every frame directly (to compare).
+// KORVALA_CLIP_SHOWN=0 draws large sprites whole (to compare).
 TPresenter::TPresenter(SDL_Renderer* Renderer) : FRenderer(Renderer) {
   const char* Cache = std::getenv("KORVALA_TERRAIN_CACHE");
   SetTerrainCache(!Cache || std::strcmp(Cache, "0") != 0);
+  SDL_RendererInfo Info;
+  const bool Software = SDL_GetRendererInfo(Renderer, &Info) == 0 && Info.name && std::strcmp(Info.name, "software") == 0;
+  const char* Clip = std::getenv("KORVALA_CLIP_SHOWN");
+  SetClipToShown(!Software && (!Clip || std::strcmp(Clip, "0") != 0));
 }
 
 void TPresenter::SetTerrainCache(bool On) {
@@ -29,7 +82,8 @@ void TPresenter::SetTerrainCache(bool On) {
       [this](int32_t Slot) -> SDL_Texture* {
         if (Slot < 0 || static_cast<size_t>(Slot) >= FTextures.size()) return nullptr;
         return FTextures[static_cast<size_t>(Slot)];
-      });
+      },
+      [this](int32_t Slot, const SDL_Rect& Source, SDL_Rect& Part) { return ShownPart(Slot, Source, Part); });
 }
 
 TPresenter::~TPresenter() {
@@ -55,6 +109,10 @@ bool TPresenter::Upload(int32_t Slot, const TImage& Image, std::string* Reason) 
   SDL_Texture*& Texture = FTextures[static_cast<size_t>(Slot)];
   if (Texture) SDL_DestroyTexture(Texture);
   Texture = nullptr;
+  if (static_cast<size_t>(Slot) >= FShown.size()) FShown.resize(static_cast<size_t>(Slot) + 1);
+  TShown& Shown = FShown[static_cast<size_t>(Slot)];
+  Shown = TShown{};
+  FShownParts.clear();
   if (Image.Width <= 0 || Image.Height <= 0) return true;
   Texture = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                               Image.Width, Image.Height);
@@ -68,7 +126,63 @@ bool TPresenter::Upload(int32_t Slot, const TImage& Image, std::string* Reason) 
     return false;
   }
   SDL_SetTextureBlendMode(Texture, SDL_BLENDMODE_BLEND);
+  // A block is shown when any of its pixels' alphas is not zero.
+  Shown.W = Image.Width;
+  Shown.H = Image.Height;
+  Shown.BlocksW = (Image.Width + kShownBlock - 1) / kShownBlock;
+  const int32_t BlocksH = (Image.Height + kShownBlock - 1) / kShownBlock;
+  Shown.Any.assign(static_cast<size_t>(Shown.BlocksW) * static_cast<size_t>(BlocksH), 0);
+  for (int32_t Y = 0; Y < Image.Height; ++Y) {
+    const uint32_t* Row = Image.Pixels.data() + static_cast<size_t>(Y) * static_cast<size_t>(Image.Width);
+    uint8_t* Blocks = Shown.Any.data() + static_cast<size_t>(Y / kShownBlock) * static_cast<size_t>(Shown.BlocksW);
+    for (int32_t X = 0; X < Image.Width; X += kShownBlock) {
+      uint32_t Alpha = 0;
+      const int32_t End = std::min(X + kShownBlock, Image.Width);
+      for (int32_t I = X; I < End; ++I) Alpha |= Row[I];
+      Blocks[X / kShownBlock] |= (Alpha >> 24) != 0;
+    }
+  }
   return true;
+}
+
+bool TPresenter::ShownPart(int32_t Slot, const SDL_Rect& Source, SDL_Rect& Part) {
+  Part = Source;
+  // A rectangle not wholly in the picture is not looked into: it may show anything.
+  if (Slot < 0 || static_cast<size_t>(Slot) >= FShown.size()) return true;
+  const TShown& Shown = FShown[static_cast<size_t>(Slot)];
+  if (Source.w <= 0 || Source.h <= 0 || Source.x < 0 || Source.y < 0 || int64_t{Source.x} + Source.w > Shown.W ||
+      int64_t{Source.y} + Source.h > Shown.H) {
+    return true;
+  }
+  for (const TShownPart& P : FShownParts) {
+    if (P.Slot == Slot && SDL_RectEquals(&P.Source, &Source)) {
+      Part = P.Part;
+      return !P.Empty;
+    }
+  }
+  const int32_t BX0 = Source.x / kShownBlock, BX1 = (Source.x + Source.w - 1) / kShownBlock;
+  const int32_t BY0 = Source.y / kShownBlock, BY1 = (Source.y + Source.h - 1) / kShownBlock;
+  int32_t L = BX1 + 1, T = BY1 + 1, R = BX0 - 1, B = BY0 - 1;
+  for (int32_t BY = BY0; BY <= BY1; ++BY) {
+    const uint8_t* Row = Shown.Any.data() + static_cast<size_t>(BY) * static_cast<size_t>(Shown.BlocksW);
+    for (int32_t BX = BX0; BX <= BX1; ++BX) {
+      if (!Row[BX]) continue;
+      L = std::min(L, BX), R = std::max(R, BX), T = std::min(T, BY), B = std::max(B, BY);
+    }
+  }
+  TShownPart P{Slot, Source, Source, R < L};
+  if (!P.Empty) {
+    const SDL_Rect Blocks{L * kShownBlock, T * kShownBlock, (R - L + 1) * kShownBlock, (B - T + 1) * kShownBlock};
+    SDL_IntersectRect(&Blocks, &Source, &P.Part);
+  }
+  if (FShownParts.size() < kShownParts) {
+    FShownParts.push_back(P);
+  } else {
+    FShownParts[FNextShownPart] = P;
+    FNextShownPart = (FNextShownPart + 1) % kShownParts;
+  }
+  Part = P.Part;
+  return !P.Empty;
 }
 
 void TPresenter::Replay(const TDrawList& List) {
@@ -93,6 +207,10 @@ void TPresenter::Replay(const TDrawList& List) {
 }
 
 void TPresenter::DrawRange(const TDrawCommand* Begin, const TDrawCommand* End) {
+  // Draws under a clip already set (the kept picture composing a place) are not clipped
+  // further: there the renderer gains nothing from it.
+  const bool ClipEach = FClipToShown && !SDL_RenderIsClipEnabled(FRenderer);
+  bool Clipped = false;  // a draw's own clip is set
   for (const TDrawCommand* It = Begin; It != End; ++It) {
     const TDrawCommand& D = *It;
     if (D.Slot < 0 || static_cast<size_t>(D.Slot) >= FTextures.size()) continue;
@@ -132,10 +250,31 @@ void TPresenter::DrawRange(const TDrawCommand* Begin, const TDrawCommand* End) {
     const SDL_FPoint Center{CenterX, CenterY};
     SDL_SetTextureColorMod(Texture, (D.Color >> 16) & 0xFF, (D.Color >> 8) & 0xFF, D.Color & 0xFF);
     SDL_SetTextureAlphaMod(Texture, static_cast<Uint8>(D.Color >> 24));
-    SDL_RenderCopyExF(FRenderer, Texture, &Source, &Dest,
-                      static_cast<double>(D.Rotation) * 180.0 / M_PI, &Center,
+    // A blended pixel of alpha 0 leaves what is under it exactly as it was, so a large
+    // draw is clipped to where its picture shows anything, or left out.
+    SDL_BlendMode Mode = SDL_BLENDMODE_NONE;
+    SDL_Rect Clip{0, 0, 0, 0};
+    if (ClipEach && DestW * DestH >= kClipMinArea && SDL_GetTextureBlendMode(Texture, &Mode) == 0 &&
+        Mode == SDL_BLENDMODE_BLEND) {
+      SDL_Rect Part;
+      if (!ShownPart(D.Slot, Source, Part)) {
+        ++FClippedDraws;
+        continue;
+      }
+      if (!SDL_RectEquals(&Part, &Source)) ShownBounds(Part, Source, Dest, Center, D.Rotation, Flip, Clip);
+    }
+    if (Clip.w > 0) {
+      ++FClippedDraws;
+      SDL_RenderSetClipRect(FRenderer, &Clip);
+      Clipped = true;
+    } else if (Clipped) {
+      SDL_RenderSetClipRect(FRenderer, nullptr);
+      Clipped = false;
+    }
+    SDL_RenderCopyExF(FRenderer, Texture, &Source, &Dest, static_cast<double>(D.Rotation) * 180.0 / M_PI, &Center,
                       static_cast<SDL_RendererFlip>(Flip));
   }
+  if (Clipped) SDL_RenderSetClipRect(FRenderer, nullptr);
 }
 
 }  // namespace korvala

@@ -37,11 +37,39 @@ class TPresenter {
   // The kept picture of the scrolled background: on by default.
   void SetTerrainCache(bool On);
   TTerrainCache* TerrainCache() const { return FCache.get(); }
+  // Large blended draws are clipped to the part of their picture that is not fully
+  // transparent, so the renderer does not shade pixels that stay as they are. On by
+  // default where the renderer rasterises quads (a GPU, or GL on the CPU), where the
+  // clip does not move a pixel; off on SDL's software renderer, whose clipped scaled
+  // copies round differently.
+  void SetClipToShown(bool On) { FClipToShown = On; }
+  bool ClipToShown() const { return FClipToShown; }
+  // Draws clipped that way, or left out for showing nothing, since this was made.
+  size_t ClippedDraws() const { return FClippedDraws; }
 
  private:
+  // Which 8 x 8 blocks of a picture have a pixel that is not fully transparent.
+  struct TShown {
+    int32_t W = 0, H = 0, BlocksW = 0;
+    std::vector<uint8_t> Any;
+  };
+  struct TShownPart {
+    int32_t Slot;
+    SDL_Rect Source, Part;
+    bool Empty;
+  };
+  // The part of Source in Slot's picture that has anything to show (whole blocks, so
+  // possibly larger); false when all of it is fully transparent.
+  bool ShownPart(int32_t Slot, const SDL_Rect& Source, SDL_Rect& Part);
+
   SDL_Renderer* FRenderer;
   std::unique_ptr<TTerrainCache> FCache;
   std::vector<SDL_Texture*> FTextures;  // by slot; nullptr where nothing was uploaded
+  std::vector<TShown> FShown;           // by slot
+  std::vector<TShownPart> FShownParts;  // the last answers of ShownPart
+  size_t FNextShownPart = 0;
+  bool FClipToShown = false;
+  size_t FClippedDraws = 0;
 };
 
 }  // namespace korvala

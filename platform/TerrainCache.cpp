@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 
 namespace korvala {
 
@@ -40,14 +41,15 @@ SDL_Rect Union(const SDL_Rect& A, const SDL_Rect& B) {
 }  // namespace
 
 TTerrainCache::TTerrainCache(SDL_Renderer* Renderer, int ScreenW, int ScreenH, TDraw Draw,
-                             TTexture Texture)
+                             TTexture Texture, TShown Shown)
     : FRenderer(Renderer),
       FScreenW(ScreenW),
       FScreenH(ScreenH),
       FPictureW(ScreenW + 2 * kMarginX),
       FPictureH(ScreenH),
       FDraw(std::move(Draw)),
-      FTexture(std::move(Texture)) {
+      FTexture(std::move(Texture)),
+      FShown(std::move(Shown)) {
   SDL_RendererInfo Info;
   FSoftware = SDL_GetRendererInfo(Renderer, &Info) == 0 && Info.name && std::strcmp(Info.name, "software") == 0;
 }
@@ -181,15 +183,30 @@ bool TTerrainCache::MakeEntries(const TDrawList& List, size_t Count) {
     K = Mix(K, Bits(D.CenterX));
     K = Mix(K, Bits(D.CenterY));
     K = Mix(K, Bits(D.Rotation));
-    // What the draw can cover: its rectangle turned about the centre, plus a margin
-    // for the renderer's rounding.
-    float L = D.X, T = D.Y, R = D.X + W, B = D.Y + H;
+    // What the draw can change: the part of its rectangle that shows anything, turned
+    // about the centre, plus a margin for the renderer's rounding. A draw of nothing
+    // but transparent pixels changes nothing.
+    float PL = 0, PT = 0, PR = W, PB = H;  // relative to the draw's position
+    bool Shows = true;
+    const int64_t SW = D.WholeTexture ? TW : int64_t{D.Source.Right} - D.Source.Left;
+    const int64_t SH = D.WholeTexture ? TH : int64_t{D.Source.Bottom} - D.Source.Top;
+    if (FShown && SW > 0 && SH > 0 && SW <= INT32_MAX && SH <= INT32_MAX) {
+      const SDL_Rect Source{D.WholeTexture ? 0 : D.Source.Left, D.WholeTexture ? 0 : D.Source.Top,
+                            static_cast<int>(SW), static_cast<int>(SH)};
+      SDL_Rect Part;
+      Shows = FShown(D.Slot, Source, Part);
+      if (Shows) {
+        PL = static_cast<float>(Part.x - Source.x), PT = static_cast<float>(Part.y - Source.y);
+        PR = PL + static_cast<float>(Part.w), PB = PT + static_cast<float>(Part.h);
+      }
+    }
+    float L = D.X + PL, T = D.Y + PT, R = D.X + PR, B = D.Y + PB;
     if (D.Rotation != 0.0f) {
       const double A = static_cast<double>(D.Rotation);
       const double C = std::cos(A), S = std::sin(A);
       const double CX = D.X + D.CenterX, CY = D.Y + D.CenterY;
-      const double Xs[4] = {D.X, D.X + W, D.X, D.X + W};
-      const double Ys[4] = {D.Y, D.Y, D.Y + H, D.Y + H};
+      const double Xs[4] = {L, R, L, R};
+      const double Ys[4] = {T, T, B, B};
       double MinX = 1e9, MinY = 1e9, MaxX = -1e9, MaxY = -1e9;
       for (int k = 0; k < 4; ++k) {
         const double X = CX + (Xs[k] - CX) * C - (Ys[k] - CY) * S;
@@ -202,7 +219,7 @@ bool TTerrainCache::MakeEntries(const TDrawList& List, size_t Count) {
       L = static_cast<float>(MinX), T = static_cast<float>(MinY);
       R = static_cast<float>(MaxX), B = static_cast<float>(MaxY);
     }
-    if (W <= 0 || H <= 0) L = R = D.X, T = B = D.Y;
+    if (W <= 0 || H <= 0 || !Shows) L = R = D.X, T = B = D.Y;
     const int IL = static_cast<int>(std::floor(L)) - 2, IT = static_cast<int>(std::floor(T)) - 2;
     const int IR = static_cast<int>(std::ceil(R)) + 2, IB = static_cast<int>(std::ceil(B)) + 2;
     FEntries.push_back(TEntry{K, static_cast<int32_t>(D.X), static_cast<int32_t>(D.Y),

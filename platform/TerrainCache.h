@@ -31,7 +31,10 @@ class TTerrainCache {
   // texture (nullptr for a slot without one).
   using TDraw = std::function<void(const TDrawCommand*, const TDrawCommand*)>;
   using TTexture = std::function<SDL_Texture*(int32_t Slot)>;
-  TTerrainCache(SDL_Renderer* Renderer, int ScreenW, int ScreenH, TDraw Draw, TTexture Texture);
+  // Shown gives the part of Source in a slot's picture outside which every pixel is
+  // fully transparent (false: all of it is); it may answer Source itself.
+  using TShown = std::function<bool(int32_t Slot, const SDL_Rect& Source, SDL_Rect& Part)>;
+  TTerrainCache(SDL_Renderer* Renderer, int ScreenW, int ScreenH, TDraw Draw, TTexture Texture, TShown Shown = {});
   ~TTerrainCache();
   TTerrainCache(const TTerrainCache&) = delete;
   TTerrainCache& operator=(const TTerrainCache&) = delete;
@@ -58,7 +61,7 @@ class TTerrainCache {
   struct TEntry {
     uint64_t Key;      // every field but the position
     int32_t X, Y;      // position, whole pixels
-    SDL_Rect Bounds;   // what it can cover, in screen pixels, with a margin
+    SDL_Rect Bounds;   // what it can change, in screen pixels, with a margin
     uint32_t Index;    // in the list
   };
   // A turned draw as the renderer turns it, kept while the draw stays in the layer:
@@ -96,6 +99,7 @@ class TTerrainCache {
   int FPictureW, FPictureH;  // the screen plus the side margins
   TDraw FDraw;
   TTexture FTexture;
+  TShown FShown;
   bool FSoftware = false;  // SDL's software renderer: turned draws are kept
   uint64_t FFrame = 0;
   std::vector<TTurned> FTurned;

@@ -107,9 +107,16 @@ class TerrainScrollTest : public ::testing::Test {
       const uint32_t A = (i % 7 == 0) ? 0 : (i % 5 == 0 ? 0x80u : 0xFFu);  // clear, half and opaque texels
       Terrain.Pixels[i] = (A << 24) | static_cast<uint32_t>(i * 40503u & 0xFFFFFF);
     }
+    // A patch that shows only a 40 x 40 square in its middle, and one that shows nothing.
+    TImage Middle{400, 400, std::vector<uint32_t>(400 * 400, 0x00123456u)}, Clear = Middle;
+    for (int Y = 180; Y < 220; ++Y) {
+      for (int X = 180; X < 220; ++X) Middle.Pixels[static_cast<size_t>(Y * 400 + X)] = 0xFF00FF00u | static_cast<uint32_t>(X);
+    }
     for (TSoftwareTarget* T : {&Direct, &Cached}) {
       T->UploadTexture(0, Water);
       T->UploadTexture(1, Terrain);
+      T->UploadTexture(2, Middle);
+      T->UploadTexture(3, Clear);
     }
   }
   // Water at WaterY (two copies 1200 apart), patches at Ys, shifted by Shake.
@@ -217,6 +224,40 @@ TEST_F(TerrainScrollTest, ScrollsAndComposesOnlyWhatChanged) {
   for (int& Y : Ys) Y += 5;
   Show(Layer(10, Ys, 20));
   EXPECT_TRUE(Cached.CacheReport().Whole);
+}
+
+// The place of a draw that appears or goes is only where its picture shows anything,
+// turned with it: not the whole turned rectangle.
+TEST_F(TerrainScrollTest, ADrawChangesOnlyWhereItsPictureShows) {
+  std::vector<int> Ys;
+  for (int i = 0; i < 14; ++i) Ys.push_back(-400 + 73 * i);
+  const auto With = [&](int32_t Slot) {
+    TDrawList L = Layer(300, Ys, 0);
+    TDrawCommand P;
+    P.Slot = Slot;
+    P.X = 250;
+    P.Y = 120;
+    P.CenterX = P.CenterY = 200;
+    P.Rotation = 0.6f;
+    L.Commands.insert(L.Commands.begin() + 5, P);
+    ++L.BackgroundEnd;
+    return L;
+  };
+  Show(Layer(300, Ys, 0));
+  // The middle square turned is at most 57 px across; with the renderer's margin and
+  // whole 8-px blocks of the picture, well under 100 x 100 (the turned patch: 572 x 572).
+  Show(With(2));
+  EXPECT_FALSE(Cached.CacheReport().Whole);
+  EXPECT_GT(Cached.CacheReport().Area, 57 * 57);
+  EXPECT_LT(Cached.CacheReport().Area, 100 * 100);
+  Show(Layer(300, Ys, 0));
+  EXPECT_GT(Cached.CacheReport().Area, 57 * 57);
+  EXPECT_LT(Cached.CacheReport().Area, 100 * 100);
+  // A draw that shows nothing costs only the margin around its position.
+  Show(With(3));
+  EXPECT_LE(Cached.CacheReport().Area, 4 * 4);
+  Show(Layer(300, Ys, 0));
+  EXPECT_LE(Cached.CacheReport().Area, 4 * 4);
 }
 
 }  // namespace

@@ -1,0 +1,116 @@
+// Mission 3 as it was recorded, drawn on a real window by the renderer SDL picks (on a
+// machine without a GPU: OpenGL on Mesa's software rasteriser), with the built
+// package's pictures, one frame per iteration in order. The counter that matters is
+// the process's CPU time per frame, the renderer's own threads included, which is what
+// a player's machine pays; wall time shows how long presenting takes. Without a
+// display SDL gives its software renderer, so the benchmark still runs.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Image.h"
+#include "platform/Presenter.h"
+#include "resources/XSPackage.h"
+#include "shell/AssetManifest.h"
+#include "shell/Form1.h"
+#include "shell/GameState.h"
+#include "shell/Replay.h"
+#include "shell/XSTimer.h"
+#include "tests/support/FormFixture.h"
+
+namespace {
+
+using namespace korvala;
+
+// Every frame list the recorded mission draws, in order.
+const std::vector<TDrawList>& MissionFrames() {
+  static const std::vector<TDrawList> Lists = [] {
+    std::vector<TDrawList> Out;
+    const TReplayFile File = ReadReplayFile(KORVALA_SOURCE_DIR "/tests/replays/mission3.kvr");
+    const std::vector<TTapeItem> Items = DecodeTape(File);
+    test::TFormRig Rig;
+    Rig.Form.Tape().StartPlayback(DecodeDigests(File));
+    Rig.Form.FormCreate();
+    Rig.Form.Timer()->SetEnabled(false);
+    ReadGameState(Rig.Form, File.Snapshot.data(), File.Snapshot.size());
+    for (const TTapeItem& Item : Items) {
+      Rig.Form.Tape().Run(Rig.Form, Item);
+      if (const TDrawList* List = Rig.Form.Sprites()->Frames().TakeNewest()) Out.push_back(*List);
+    }
+    return Out;
+  }();
+  return Lists;
+}
+
+double ProcessCpuMs() {
+  rusage U{};
+  getrusage(RUSAGE_SELF, &U);
+  return (U.ru_utime.tv_sec + U.ru_stime.tv_sec) * 1e3 + (U.ru_utime.tv_usec + U.ru_stime.tv_usec) / 1e3;
+}
+
+void BM_Mission3OnWindow(benchmark::State& State) {
+  const std::vector<TDrawList>& Lists = MissionFrames();
+  if (Lists.empty() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    State.SkipWithError("no frames or no video");
+    return;
+  }
+  SDL_Window* Window = SDL_CreateWindow("Korvala bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600, 0);
+  SDL_Renderer* Renderer = Window ? SDL_CreateRenderer(Window, -1, 0) : nullptr;
+  if (!Renderer) {
+    if (Window) SDL_DestroyWindow(Window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    State.SkipWithError("no renderer");
+    return;
+  }
+  SDL_RendererInfo Info{};
+  SDL_GetRendererInfo(Renderer, &Info);
+  SDL_SetRenderDrawBlendMode(Renderer, SDL_BLENDMODE_BLEND);
+  {
+    TPresenter Presenter(Renderer);
+    TXSPackage Package(std::string(KORVALA_BINARY_DIR) + "/paka.pak");
+    Package.Open();
+    for (int32_t Slot = 0; Slot < static_cast<int32_t>(kTextureAssets.size()); ++Slot) {
+      const int Entry = Package.FindEntry(TextureEntry(Slot, true));
+      if (Entry < 0) continue;
+      const auto Stream = Package.GetEntryStream(Entry);
+      TImage Image;
+      if (!DecodeImage(Stream->Memory(), static_cast<size_t>(Stream->Size()), Image)) continue;
+      ApplyColorKey(Image, static_cast<uint32_t>(TextureColorKey(Slot)));
+      Presenter.Upload(Slot, Image);
+    }
+    // The first frame composes the kept picture whole; it is drawn before timing.
+    Presenter.Replay(Lists[0]);
+    SDL_RenderPresent(Renderer);
+    size_t Next = 1;
+    int64_t Count = 0;
+    const double Cpu0 = ProcessCpuMs();
+    for (auto _ : State) {
+      Presenter.Replay(Lists[Next]);
+      SDL_RenderPresent(Renderer);
+      Next = Next + 1 < Lists.size() ? Next + 1 : 1;
+      ++Count;
+    }
+    State.counters["cpu_ms_per_frame"] = Count ? (ProcessCpuMs() - Cpu0) / static_cast<double>(Count) : 0;
+    State.counters["frames_recorded"] = static_cast<double>(Lists.size());
+    State.SetLabel(Info.name ? Info.name : "?");
+  }
+  SDL_DestroyRenderer(Renderer);
+  SDL_DestroyWindow(Window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+// KORVALA_BENCH_FRAMES=N draws exactly N frames, so that runs compare like with like
+// (the mission's frames differ in weight).
+const bool Registered = [] {
+  auto* Bench = benchmark::RegisterBenchmark("BM_Mission3OnWindow", BM_Mission3OnWindow);
+  Bench->Unit(benchmark::kMillisecond)->UseRealTime();
+  if (const char* Frames = std::getenv("KORVALA_BENCH_FRAMES")) Bench->Iterations(std::max(1, std::atoi(Frames)));
+  return true;
+}();
+
+}  // namespace
