@@ -14,6 +14,7 @@ namespace korvala {
 namespace {
 
 constexpr int32_t kShownBlock = 8;      // pixels a side of a block of TShown
+constexpr uint8_t kAny = 1, kSolid = 2;  // a block has a pixel of alpha > 0 / all are 255
 constexpr size_t kShownParts = 64;      // answers of ShownPart kept
 constexpr float kClipMinArea = 64 * 64; // smaller draws are not worth a clip
 
@@ -83,7 +84,8 @@ void TPresenter::SetTerrainCache(bool On) {
         if (Slot < 0 || static_cast<size_t>(Slot) >= FTextures.size()) return nullptr;
         return FTextures[static_cast<size_t>(Slot)];
       },
-      [this](int32_t Slot, const SDL_Rect& Source, SDL_Rect& Part) { return ShownPart(Slot, Source, Part); });
+      [this](int32_t Slot, const SDL_Rect& Source, SDL_Rect& Part) { return ShownPart(Slot, Source, Part); },
+      [this](int32_t Slot, const SDL_Rect& Area) { return Solid(Slot, Area); });
 }
 
 TPresenter::~TPresenter() {
@@ -126,20 +128,22 @@ bool TPresenter::Upload(int32_t Slot, const TImage& Image, std::string* Reason) 
     return false;
   }
   SDL_SetTextureBlendMode(Texture, SDL_BLENDMODE_BLEND);
-  // A block is shown when any of its pixels' alphas is not zero.
+  // A block is shown when any of its pixels' alphas is not zero, solid when all are 255.
   Shown.W = Image.Width;
   Shown.H = Image.Height;
   Shown.BlocksW = (Image.Width + kShownBlock - 1) / kShownBlock;
   const int32_t BlocksH = (Image.Height + kShownBlock - 1) / kShownBlock;
-  Shown.Any.assign(static_cast<size_t>(Shown.BlocksW) * static_cast<size_t>(BlocksH), 0);
+  Shown.Blocks.assign(static_cast<size_t>(Shown.BlocksW) * static_cast<size_t>(BlocksH), kSolid);
   for (int32_t Y = 0; Y < Image.Height; ++Y) {
     const uint32_t* Row = Image.Pixels.data() + static_cast<size_t>(Y) * static_cast<size_t>(Image.Width);
-    uint8_t* Blocks = Shown.Any.data() + static_cast<size_t>(Y / kShownBlock) * static_cast<size_t>(Shown.BlocksW);
+    uint8_t* Blocks = Shown.Blocks.data() + static_cast<size_t>(Y / kShownBlock) * static_cast<size_t>(Shown.BlocksW);
     for (int32_t X = 0; X < Image.Width; X += kShownBlock) {
-      uint32_t Alpha = 0;
+      uint32_t Any = 0, All = 0xFFFFFFFFu;
       const int32_t End = std::min(X + kShownBlock, Image.Width);
-      for (int32_t I = X; I < End; ++I) Alpha |= Row[I];
-      Blocks[X / kShownBlock] |= (Alpha >> 24) != 0;
+      for (int32_t I = X; I < End; ++I) Any |= Row[I], All &= Row[I];
+      uint8_t& Block = Blocks[X / kShownBlock];
+      if ((Any >> 24) != 0) Block |= kAny;
+      if ((All >> 24) != 0xFF) Block &= static_cast<uint8_t>(~kSolid);
     }
   }
   return true;
@@ -164,9 +168,9 @@ bool TPresenter::ShownPart(int32_t Slot, const SDL_Rect& Source, SDL_Rect& Part)
   const int32_t BY0 = Source.y / kShownBlock, BY1 = (Source.y + Source.h - 1) / kShownBlock;
   int32_t L = BX1 + 1, T = BY1 + 1, R = BX0 - 1, B = BY0 - 1;
   for (int32_t BY = BY0; BY <= BY1; ++BY) {
-    const uint8_t* Row = Shown.Any.data() + static_cast<size_t>(BY) * static_cast<size_t>(Shown.BlocksW);
+    const uint8_t* Row = Shown.Blocks.data() + static_cast<size_t>(BY) * static_cast<size_t>(Shown.BlocksW);
     for (int32_t BX = BX0; BX <= BX1; ++BX) {
-      if (!Row[BX]) continue;
+      if (!(Row[BX] & kAny)) continue;
       L = std::min(L, BX), R = std::max(R, BX), T = std::min(T, BY), B = std::max(B, BY);
     }
   }
@@ -183,6 +187,22 @@ bool TPresenter::ShownPart(int32_t Slot, const SDL_Rect& Source, SDL_Rect& Part)
   }
   Part = P.Part;
   return !P.Empty;
+}
+
+bool TPresenter::Solid(int32_t Slot, const SDL_Rect& Area) const {
+  if (Slot < 0 || static_cast<size_t>(Slot) >= FShown.size()) return false;
+  const TShown& Shown = FShown[static_cast<size_t>(Slot)];
+  if (Area.w <= 0 || Area.h <= 0 || Area.x < 0 || Area.y < 0 || int64_t{Area.x} + Area.w > Shown.W ||
+      int64_t{Area.y} + Area.h > Shown.H) {
+    return false;
+  }
+  for (int32_t BY = Area.y / kShownBlock; BY <= (Area.y + Area.h - 1) / kShownBlock; ++BY) {
+    const uint8_t* Row = Shown.Blocks.data() + static_cast<size_t>(BY) * static_cast<size_t>(Shown.BlocksW);
+    for (int32_t BX = Area.x / kShownBlock; BX <= (Area.x + Area.w - 1) / kShownBlock; ++BX) {
+      if (!(Row[BX] & kSolid)) return false;
+    }
+  }
+  return true;
 }
 
 void TPresenter::Replay(const TDrawList& List) {

@@ -48,10 +48,11 @@ class TPresenter {
   size_t ClippedDraws() const { return FClippedDraws; }
 
  private:
-  // Which 8 x 8 blocks of a picture have a pixel that is not fully transparent.
+  // Which 8 x 8 blocks of a picture have a pixel that is not fully transparent, and
+  // which are wholly opaque.
   struct TShown {
     int32_t W = 0, H = 0, BlocksW = 0;
-    std::vector<uint8_t> Any;
+    std::vector<uint8_t> Blocks;
   };
   struct TShownPart {
     int32_t Slot;
@@ -61,6 +62,8 @@ class TPresenter {
   // The part of Source in Slot's picture that has anything to show (whole blocks, so
   // possibly larger); false when all of it is fully transparent.
   bool ShownPart(int32_t Slot, const SDL_Rect& Source, SDL_Rect& Part);
+  // Whether every pixel of Area in Slot's picture is opaque (alpha 255).
+  bool Solid(int32_t Slot, const SDL_Rect& Area) const;
 
   SDL_Renderer* FRenderer;
   std::unique_ptr<TTerrainCache> FCache;

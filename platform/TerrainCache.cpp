@@ -14,6 +14,9 @@ constexpr int kMarginX = 64;    // each side: room for the shake without composi
 constexpr size_t kMinLayer = 4; // fewer leading draws are drawn directly
 constexpr int kMaxVotes = 16;
 constexpr int kTurnedSize = 572; // a 400 x 400 picture turned, with the margins
+constexpr int kTile = 32;        // side of the squares a place is judged covered in
+constexpr int32_t kTileUnknown = -2;  // FTileTop: not looked for yet
+constexpr int kTurnsAhead = 2;   // turned draws a frame makes at least, when there are any
 
 bool Whole(float V) { return V == std::floor(V) && std::fabs(V) < 1.0e6f; }
 
@@ -41,15 +44,18 @@ SDL_Rect Union(const SDL_Rect& A, const SDL_Rect& B) {
 }  // namespace
 
 TTerrainCache::TTerrainCache(SDL_Renderer* Renderer, int ScreenW, int ScreenH, TDraw Draw,
-                             TTexture Texture, TShown Shown)
+                             TTexture Texture, TShown Shown, TSolid Solid)
     : FRenderer(Renderer),
       FScreenW(ScreenW),
       FScreenH(ScreenH),
       FPictureW(ScreenW + 2 * kMarginX),
       FPictureH(ScreenH),
+      FTilesW((FPictureW + kTile - 1) / kTile),
+      FTilesH((FPictureH + kTile - 1) / kTile),
       FDraw(std::move(Draw)),
       FTexture(std::move(Texture)),
-      FShown(std::move(Shown)) {
+      FShown(std::move(Shown)),
+      FSolid(std::move(Solid)) {
   SDL_RendererInfo Info;
   FSoftware = SDL_GetRendererInfo(Renderer, &Info) == 0 && Info.name && std::strcmp(Info.name, "software") == 0;
 }
@@ -94,7 +100,8 @@ void TTerrainCache::MakeTurned(const TDrawList& List, const TEntry& E) {
   SDL_SetRenderTarget(FRenderer, Texture);
   SDL_SetRenderDrawBlendMode(FRenderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 0);
-  SDL_RenderClear(FRenderer);
+  const SDL_Rect Used{0, 0, W, H};
+  SDL_RenderFillRect(FRenderer, &Used);
   TDrawCommand Moved = D;
   Moved.X -= static_cast<float>(E.Bounds.x);
   Moved.Y -= static_cast<float>(E.Bounds.y);
@@ -114,6 +121,7 @@ void TTerrainCache::MakeTurned(const TDrawList& List, const TEntry& E) {
   T.H = H;
   T.Seen = FFrame;
   FTurned.push_back(T);
+  ++FStats.Turned;
 }
 
 // Turned pictures of draws that have left the layer go back to the pool.
@@ -190,9 +198,12 @@ bool TTerrainCache::MakeEntries(const TDrawList& List, size_t Count) {
     bool Shows = true;
     const int64_t SW = D.WholeTexture ? TW : int64_t{D.Source.Right} - D.Source.Left;
     const int64_t SH = D.WholeTexture ? TH : int64_t{D.Source.Bottom} - D.Source.Top;
-    if (FShown && SW > 0 && SH > 0 && SW <= INT32_MAX && SH <= INT32_MAX) {
-      const SDL_Rect Source{D.WholeTexture ? 0 : D.Source.Left, D.WholeTexture ? 0 : D.Source.Top,
-                            static_cast<int>(SW), static_cast<int>(SH)};
+    SDL_Rect Source{0, 0, 0, 0};
+    if (SW > 0 && SH > 0 && SW <= INT32_MAX && SH <= INT32_MAX) {
+      Source = SDL_Rect{D.WholeTexture ? 0 : D.Source.Left, D.WholeTexture ? 0 : D.Source.Top, static_cast<int>(SW),
+                        static_cast<int>(SH)};
+    }
+    if (FShown && Source.w > 0) {
       SDL_Rect Part;
       Shows = FShown(D.Slot, Source, Part);
       if (Shows) {
@@ -223,7 +234,8 @@ bool TTerrainCache::MakeEntries(const TDrawList& List, size_t Count) {
     const int IL = static_cast<int>(std::floor(L)) - 2, IT = static_cast<int>(std::floor(T)) - 2;
     const int IR = static_cast<int>(std::ceil(R)) + 2, IB = static_cast<int>(std::ceil(B)) + 2;
     FEntries.push_back(TEntry{K, static_cast<int32_t>(D.X), static_cast<int32_t>(D.Y),
-                              SDL_Rect{IL, IT, IR - IL, IB - IT}, static_cast<uint32_t>(i)});
+                              SDL_Rect{IL, IT, IR - IL, IB - IT}, static_cast<uint32_t>(i), Source,
+                              std::cos(static_cast<double>(D.Rotation)), std::sin(static_cast<double>(D.Rotation))});
   }
   return true;
 }
@@ -284,20 +296,80 @@ void TTerrainCache::AddDirty(SDL_Rect R) {
   FDirty.push_back(Clipped);
 }
 
-// Clears R of the picture to the clear colour and draws every leading draw that touches
-// it, in order, clipped to it. The picture's rows are a ring: R may lie in two bands of
-// the texture, one at its bottom and one at its top.
-void TTerrainCache::ComposeRect(const TDrawList& List, size_t Count, const SDL_Rect& R) {
+// Whether E's draw covers all of Tile (picture pixels) with opaque pixels: the tile,
+// with a margin for the renderer's rounding, taken back into the draw's picture lies
+// within its rectangle and in blocks of opaque pixels only.
+bool TTerrainCache::Covers(const TDrawList& List, const TEntry& E, const SDL_Rect& Tile) const {
+  if (!FSolid || E.Source.w <= 0) return false;
+  const TDrawCommand& D = List.Commands[E.Index];
+  const double X0 = Tile.x - FOriginX - 2, Y0 = Tile.y - 2;
+  const double X1 = Tile.x + Tile.w - FOriginX + 2, Y1 = Tile.y + Tile.h + 2;
+  const double CX = static_cast<double>(D.X) + D.CenterX, CY = static_cast<double>(D.Y) + D.CenterY;
+  const double Xs[4] = {X0, X1, X0, X1}, Ys[4] = {Y0, Y0, Y1, Y1};
+  double MinX = HUGE_VAL, MinY = HUGE_VAL, MaxX = -HUGE_VAL, MaxY = -HUGE_VAL;
+  for (int K = 0; K < 4; ++K) {
+    // Turned back about the centre, relative to the draw's top-left corner.
+    const double X = CX + (Xs[K] - CX) * E.Cos + (Ys[K] - CY) * E.Sin - D.X;
+    const double Y = CY - (Xs[K] - CX) * E.Sin + (Ys[K] - CY) * E.Cos - D.Y;
+    MinX = std::min(MinX, X), MaxX = std::max(MaxX, X);
+    MinY = std::min(MinY, Y), MaxY = std::max(MaxY, Y);
+  }
+  const double L = std::floor(MinX) - 1, T = std::floor(MinY) - 1, R = std::ceil(MaxX) + 1, B = std::ceil(MaxY) + 1;
+  if (L < 0 || T < 0 || R > E.Source.w || B > E.Source.h) return false;
+  const SDL_Rect Area{E.Source.x + static_cast<int>(L), E.Source.y + static_cast<int>(T), static_cast<int>(R - L),
+                      static_cast<int>(B - T)};
+  return FSolid(D.Slot, Area);
+}
+
+// Where each draw is needed in each place: the place is judged in squares, and in each
+// only the last draw that covers it with opaque pixels and the draws after it are
+// needed; those under it would be painted over.
+void TTerrainCache::FindNeeds(const TDrawList& List, size_t Count) {
+  FNeeds.assign(FDirty.size() * Count, SDL_Rect{0, 0, 0, 0});
+  for (size_t Place = 0; Place < FDirty.size(); ++Place) {
+    const SDL_Rect& R = FDirty[Place];
+    SDL_Rect* Needs = FNeeds.data() + Place * Count;
+    for (int TY = R.y; TY < R.y + R.h; TY += kTile) {
+      for (int TX = R.x; TX < R.x + R.w; TX += kTile) {
+        const SDL_Rect Tile{TX, TY, std::min(kTile, R.x + R.w - TX), std::min(kTile, R.y + R.h - TY)};
+        size_t Start = 0;
+        for (size_t i = Count; i-- > 0;) {
+          SDL_Rect B = FEntries[i].Bounds;
+          B.x += FOriginX;
+          if (Intersect(B, Tile) && Covers(List, FEntries[i], Tile)) {
+            Start = i;
+            break;
+          }
+        }
+        for (size_t i = Start; i < Count; ++i) {
+          SDL_Rect B = FEntries[i].Bounds;
+          B.x += FOriginX;
+          SDL_Rect Part;
+          if (!SDL_IntersectRect(&B, &Tile, &Part)) continue;
+          Needs[i] = Needs[i].w > 0 ? Union(Needs[i], Part) : Part;
+        }
+      }
+    }
+  }
+}
+
+// Clears a place of the picture to the clear colour and draws the leading draws needed
+// there, in order, each clipped to where it is needed. The picture's rows are a ring:
+// the place may lie in two bands of the texture, one at its bottom and one at its top.
+void TTerrainCache::ComposeRect(const TDrawList& List, size_t Count, size_t Place) {
+  const SDL_Rect R = FDirty[Place];
+  const SDL_Rect* Needs = FNeeds.data() + Place * Count;
   const int Top = Wrap(R.y + FRingY);
   const int First = std::min(R.h, FPictureH - Top);
-  ComposeBand(List, Count, SDL_Rect{R.x, R.y, R.w, First}, Top - R.y);
-  if (First < R.h) ComposeBand(List, Count, SDL_Rect{R.x, R.y + First, R.w, R.h - First}, -(R.y + First));
+  ComposeBand(List, Count, SDL_Rect{R.x, R.y, R.w, First}, Top - R.y, Needs);
+  if (First < R.h) ComposeBand(List, Count, SDL_Rect{R.x, R.y + First, R.w, R.h - First}, -(R.y + First), Needs);
   ++FStats.Rects;
   FStats.Area += int64_t{R.w} * R.h;
 }
 
 // Composes R of the picture into the texture rows R.y + ShiftY onwards.
-void TTerrainCache::ComposeBand(const TDrawList& List, size_t Count, const SDL_Rect& R, int ShiftY) {
+void TTerrainCache::ComposeBand(const TDrawList& List, size_t Count, const SDL_Rect& R, int ShiftY,
+                                const SDL_Rect* Needs) {
   const SDL_Rect Rows{R.x, R.y + ShiftY, R.w, R.h};
   SDL_RenderSetClipRect(FRenderer, &Rows);
   const uint32_t C = FClearColor;
@@ -306,9 +378,10 @@ void TTerrainCache::ComposeBand(const TDrawList& List, size_t Count, const SDL_R
   SDL_RenderFillRect(FRenderer, &Rows);
   SDL_SetRenderDrawBlendMode(FRenderer, SDL_BLENDMODE_BLEND);
   for (size_t i = 0; i < Count; ++i) {
-    SDL_Rect B = FEntries[i].Bounds;
-    B.x += FOriginX;
-    if (!Intersect(B, R)) continue;
+    SDL_Rect Clip;
+    if (Needs[i].w <= 0 || !SDL_IntersectRect(&Needs[i], &R, &Clip)) continue;
+    Clip.y += ShiftY;
+    SDL_RenderSetClipRect(FRenderer, &Clip);
     ++FStats.Draws;
     if (Turns(List.Commands[i])) {
       if (const TTurned* T = FindTurned(List, FEntries[i])) {
@@ -324,6 +397,40 @@ void TTerrainCache::ComposeBand(const TDrawList& List, size_t Count, const SDL_R
     FDraw(&D, &D + 1);
   }
   SDL_RenderSetClipRect(FRenderer, nullptr);
+}
+
+// The last kept draw (in this frame's order) that covers a square of the picture with
+// opaque pixels, or -1; found once a frame for each square asked about.
+int32_t TTerrainCache::TileTop(const TDrawList& List, int TX, int TY) {
+  int32_t& Top = FTileTop[static_cast<size_t>(TY * FTilesW + TX)];
+  if (Top != kTileUnknown) return Top;
+  Top = -1;
+  const SDL_Rect Tile{TX * kTile, TY * kTile, std::min(kTile, FPictureW - TX * kTile),
+                      std::min(kTile, FPictureH - TY * kTile)};
+  for (size_t i = FEntries.size(); i-- > 0;) {
+    if (FMatchedOld[i] < 0) continue;
+    SDL_Rect B = FEntries[i].Bounds;
+    B.x += FOriginX;
+    if (Intersect(B, Tile) && Covers(List, FEntries[i], Tile)) {
+      Top = static_cast<int32_t>(i);
+      break;
+    }
+  }
+  return Top;
+}
+
+template <typename TShielded>
+void TTerrainCache::MarkChange(const TDrawList& List, const SDL_Rect& B, TShielded Shielded) {
+  const int X0 = std::max(0, B.x) / kTile, Y0 = std::max(0, B.y) / kTile;
+  const int X1 = std::min(FPictureW, B.x + B.w), Y1 = std::min(FPictureH, B.y + B.h);
+  for (int TY = Y0; TY * kTile < Y1; ++TY) {
+    for (int TX = X0; TX * kTile < X1; ++TX) {
+      uint8_t& Dirty = FTileDirty[static_cast<size_t>(TY * FTilesW + TX)];
+      if (Dirty) continue;
+      const int32_t Top = TileTop(List, TX, TY);
+      if (Top < 0 || !Shielded(Top)) Dirty = 1;
+    }
+  }
 }
 
 size_t TTerrainCache::Compose(const TDrawList& List) {
@@ -359,10 +466,11 @@ size_t TTerrainCache::Compose(const TDrawList& List) {
     // Match the draws in order: a draw that is the same as an old one moved by the
     // offset, after the last matched one, stays as it is in the picture.
     FOldUsed.assign(FOldEntries.size(), 0);
+    FMatchedOld.assign(FEntries.size(), -1);
     int64_t LastMatched = -1;
     const auto ByKey = [&](uint32_t I, uint64_t K) { return FOldEntries[I].Key < K; };
-    for (const TEntry& Cur : FEntries) {
-      bool Found = false;
+    for (size_t i = 0; i < FEntries.size(); ++i) {
+      const TEntry& Cur = FEntries[i];
       auto It = std::lower_bound(FOldByKey.begin(), FOldByKey.end(), Cur.Key, ByKey);
       for (; It != FOldByKey.end() && FOldEntries[*It].Key == Cur.Key; ++It) {
         const TEntry& Old = FOldEntries[*It];
@@ -370,29 +478,57 @@ size_t TTerrainCache::Compose(const TDrawList& List) {
         if (Cur.X - Old.X != DX || Cur.Y - Old.Y != DY || !SameDraw(List, Cur, Old)) continue;
         FOldUsed[*It] = 1;
         LastMatched = *It;
-        Found = true;
+        FMatchedOld[i] = *It;
         break;
       }
-      if (!Found) {
-        SDL_Rect B = Cur.Bounds;
-        B.x += FOriginX;
-        AddDirty(B);
-      }
     }
-    // Where an old draw has gone, and the rows the scroll uncovered at the top.
+    // Where a draw appeared or went, except in squares that a kept draw above it
+    // covers with opaque pixels: there the picture stays as it was. The rows the scroll
+    // uncovers are composed whole.
+    FTileTop.assign(static_cast<size_t>(FTilesW) * static_cast<size_t>(FTilesH), kTileUnknown);
+    FTileDirty.assign(FTileTop.size(), 0);
+    for (size_t i = 0; i < FEntries.size(); ++i) {
+      if (FMatchedOld[i] >= 0) continue;
+      SDL_Rect B = FEntries[i].Bounds;
+      B.x += FOriginX;
+      MarkChange(List, B, [&](int32_t Top) { return Top > static_cast<int32_t>(i); });
+    }
     for (size_t i = 0; i < FOldEntries.size(); ++i) {
       if (FOldUsed[i]) continue;
       SDL_Rect B = FOldEntries[i].Bounds;
       B.x += FOriginX + DX;
       B.y += DY;
-      AddDirty(B);
+      MarkChange(List, B, [&](int32_t Top) { return FMatchedOld[static_cast<size_t>(Top)] > static_cast<int64_t>(i); });
     }
+    // Runs of dirty squares in a row, joined with the same run of the row above.
+    int DirtyTiles = 0;
+    FRuns.clear();
+    for (int TY = 0; TY < FTilesH; ++TY) {
+      for (int TX = 0; TX < FTilesW;) {
+        if (!FTileDirty[static_cast<size_t>(TY * FTilesW + TX)]) {
+          ++TX;
+          continue;
+        }
+        const int First = TX;
+        while (TX < FTilesW && FTileDirty[static_cast<size_t>(TY * FTilesW + TX)]) ++TX;
+        DirtyTiles += TX - First;
+        const SDL_Rect Run{First * kTile, TY * kTile, (TX - First) * kTile, kTile};
+        auto Above = std::find_if(FRuns.begin(), FRuns.end(), [&](const SDL_Rect& R) {
+          return R.x == Run.x && R.w == Run.w && R.y + R.h == Run.y;
+        });
+        if (Above != FRuns.end()) {
+          Above->h += kTile;
+        } else {
+          FRuns.push_back(Run);
+        }
+      }
+    }
+    for (const SDL_Rect& R : FRuns) AddDirty(R);
     if (DY > 0) AddDirty(SDL_Rect{0, 0, FPictureW, DY});
     if (DY < 0) AddDirty(SDL_Rect{0, FPictureH + DY, FPictureW, -DY});
-    // Changes everywhere (the water's reset): composed whole, without scrolling first.
-    for (const SDL_Rect& R : FDirty) {
-      if (R.x == 0 && R.y == 0 && R.w == FPictureW && R.h == FPictureH) Full = true;
-    }
+    // Changes everywhere (the water's reset under bare sea): composed whole, without
+    // scrolling first.
+    if (DirtyTiles == FTilesW * FTilesH) Full = true;
     if (Full) {
       FOriginX = kMarginX;
       FDirty.assign(1, SDL_Rect{0, 0, FPictureW, FPictureH});
@@ -402,28 +538,42 @@ size_t TTerrainCache::Compose(const TDrawList& List) {
       FRingY = Wrap(FRingY - DY);
     }
   }
+  FindNeeds(List, Count);
   // The turned draws this frame needs, each turned once while it stays in the layer.
   ++FFrame;
   if (FSoftware) {
-    for (const TEntry& E : FEntries) {
+    for (size_t i = 0; i < Count; ++i) {
+      const TEntry& E = FEntries[i];
       if (!Turns(List.Commands[E.Index])) continue;
       if (TTurned* T = FindTurned(List, E)) {
         T->Seen = FFrame;
         continue;
       }
-      SDL_Rect B = E.Bounds;
-      B.x += FOriginX;
-      for (const SDL_Rect& R : FDirty) {
-        if (Intersect(B, R)) {
+      for (size_t Place = 0; Place < FDirty.size(); ++Place) {
+        if (FNeeds[Place * Count + i].w > 0) {
           MakeTurned(List, E);
           break;
         }
       }
     }
+    // A frame that turned few draws turns ahead one that is not needed yet, the nearest
+    // to the picture, so that the draws a frame needs are mostly turned already.
+    while (FStats.Turned < kTurnsAhead) {
+      const TEntry* Next = nullptr;
+      int64_t Nearest = INT64_MAX;
+      for (size_t i = 0; i < Count; ++i) {
+        const TEntry& E = FEntries[i];
+        if (!Turns(List.Commands[E.Index]) || FindTurned(List, E)) continue;
+        const int64_t Distance = std::max<int64_t>({0, -(int64_t{E.Bounds.y} + E.Bounds.h), int64_t{E.Bounds.y} - FPictureH});
+        if (Distance < Nearest) Nearest = Distance, Next = &E;
+      }
+      if (!Next) break;
+      MakeTurned(List, *Next);
+    }
     ReleaseUnseenTurned();
   }
   SDL_SetRenderTarget(FRenderer, FPicture);
-  for (const SDL_Rect& R : FDirty) ComposeRect(List, Count, R);
+  for (size_t Place = 0; Place < FDirty.size(); ++Place) ComposeRect(List, Count, Place);
   FStats.Full = Full;
   FStats.Layer = Count;
 

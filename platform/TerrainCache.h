@@ -34,7 +34,11 @@ class TTerrainCache {
   // Shown gives the part of Source in a slot's picture outside which every pixel is
   // fully transparent (false: all of it is); it may answer Source itself.
   using TShown = std::function<bool(int32_t Slot, const SDL_Rect& Source, SDL_Rect& Part)>;
-  TTerrainCache(SDL_Renderer* Renderer, int ScreenW, int ScreenH, TDraw Draw, TTexture Texture, TShown Shown = {});
+  // Solid tells whether every pixel of Area (in texture pixels) of a slot's picture is
+  // opaque: a place that a later draw covers with such pixels needs no earlier draw.
+  using TSolid = std::function<bool(int32_t Slot, const SDL_Rect& Area)>;
+  TTerrainCache(SDL_Renderer* Renderer, int ScreenW, int ScreenH, TDraw Draw, TTexture Texture, TShown Shown = {},
+                TSolid Solid = {});
   ~TTerrainCache();
   TTerrainCache(const TTerrainCache&) = delete;
   TTerrainCache& operator=(const TTerrainCache&) = delete;
@@ -54,6 +58,7 @@ class TTerrainCache {
     int Draws = 0;            // draws made into the picture (a place split by the
                               // ring's seam draws twice)
     int64_t Area = 0;         // pixels composed
+    int Turned = 0;           // draws turned into pictures of their own (software)
   };
   const TStats& LastStats() const { return FStats; }
 
@@ -63,6 +68,8 @@ class TTerrainCache {
     int32_t X, Y;      // position, whole pixels
     SDL_Rect Bounds;   // what it can change, in screen pixels, with a margin
     uint32_t Index;    // in the list
+    SDL_Rect Source;   // texture pixels drawn; empty when not known
+    double Cos, Sin;   // of the rotation
   };
   // A turned draw as the renderer turns it, kept while the draw stays in the layer:
   // SDL's software renderer turns the whole picture for every draw, however little
@@ -90,16 +97,25 @@ class TTerrainCache {
   void MakeTurned(const TDrawList& List, const TEntry& E);
   void ReleaseUnseenTurned();
   void AddDirty(SDL_Rect R);
-  void ComposeRect(const TDrawList& List, size_t Count, const SDL_Rect& R);
-  void ComposeBand(const TDrawList& List, size_t Count, const SDL_Rect& R, int ShiftY);
+  bool Covers(const TDrawList& List, const TEntry& E, const SDL_Rect& Tile) const;
+  int32_t TileTop(const TDrawList& List, int TX, int TY);
+  // Marks the squares of B dirty, but those whose last covering kept draw Shielded
+  // says is above the change.
+  template <typename TShielded>
+  void MarkChange(const TDrawList& List, const SDL_Rect& B, TShielded Shielded);
+  void FindNeeds(const TDrawList& List, size_t Count);
+  void ComposeRect(const TDrawList& List, size_t Count, size_t Place);
+  void ComposeBand(const TDrawList& List, size_t Count, const SDL_Rect& R, int ShiftY, const SDL_Rect* Needs);
   int Wrap(int Row) const { return ((Row % FPictureH) + FPictureH) % FPictureH; }
 
   SDL_Renderer* FRenderer;
   int FScreenW, FScreenH;
   int FPictureW, FPictureH;  // the screen plus the side margins
+  int FTilesW, FTilesH;      // squares of the picture, for judging what a change covers
   TDraw FDraw;
   TTexture FTexture;
   TShown FShown;
+  TSolid FSolid;
   bool FSoftware = false;  // SDL's software renderer: turned draws are kept
   uint64_t FFrame = 0;
   std::vector<TTurned> FTurned;
@@ -114,8 +130,15 @@ class TTerrainCache {
   std::vector<TDrawCommand> FOldCommands;  // the last frame's leading draws
   std::vector<uint32_t> FOldByKey;         // FOldEntries indices sorted by key
   std::vector<uint8_t> FOldUsed;
+  std::vector<int64_t> FMatchedOld;  // for each draw, the old one it is (or -1)
+  std::vector<int32_t> FTileTop;     // for each square, see TileTop
+  std::vector<uint8_t> FTileDirty;
+  std::vector<SDL_Rect> FRuns;
   std::vector<TVote> FVotes;
   std::vector<SDL_Rect> FDirty;
+  // For each place to compose and each draw, the part of the place where the draw is
+  // needed (empty: nowhere); places by rows of the list's length.
+  std::vector<SDL_Rect> FNeeds;
   TStats FStats;
 };
 

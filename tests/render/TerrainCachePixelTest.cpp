@@ -245,19 +245,87 @@ TEST_F(TerrainScrollTest, ADrawChangesOnlyWhereItsPictureShows) {
   };
   Show(Layer(300, Ys, 0));
   // The middle square turned is at most 57 px across; with the renderer's margin and
-  // whole 8-px blocks of the picture, well under 100 x 100 (the turned patch: 572 x 572).
+  // whole 8-px blocks of the picture it lies in at most 4 x 4 of the 32-px squares the
+  // picture is composed in (the turned patch: 572 x 572).
   Show(With(2));
   EXPECT_FALSE(Cached.CacheReport().Whole);
   EXPECT_GT(Cached.CacheReport().Area, 57 * 57);
-  EXPECT_LT(Cached.CacheReport().Area, 100 * 100);
+  EXPECT_LE(Cached.CacheReport().Area, 128 * 128);
   Show(Layer(300, Ys, 0));
   EXPECT_GT(Cached.CacheReport().Area, 57 * 57);
-  EXPECT_LT(Cached.CacheReport().Area, 100 * 100);
-  // A draw that shows nothing costs only the margin around its position.
+  EXPECT_LE(Cached.CacheReport().Area, 128 * 128);
+  // A draw that shows nothing costs one square at most.
   Show(With(3));
-  EXPECT_LE(Cached.CacheReport().Area, 4 * 4);
+  EXPECT_LE(Cached.CacheReport().Area, 32 * 32);
   Show(Layer(300, Ys, 0));
-  EXPECT_LE(Cached.CacheReport().Area, 4 * 4);
+  EXPECT_LE(Cached.CacheReport().Area, 32 * 32);
+}
+
+// What changes under a kept draw's opaque pixels does not show, and is not composed:
+// the water moving on its own under an opaque patch, a draw appearing under it.
+TEST_F(TerrainScrollTest, ChangesUnderOpaquePixelsComposeNothingThere) {
+  TImage Opaque{400, 400, std::vector<uint32_t>(400 * 400)};
+  for (size_t i = 0; i < Opaque.Pixels.size(); ++i) Opaque.Pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 7919u & 0xFFFFFF);
+  Direct.UploadTexture(4, Opaque);
+  Cached.UploadTexture(4, Opaque);
+  const auto Frame = [](int WaterY, bool Under, bool Over = false) {
+    TDrawList L;
+    for (int Copy = 0; Copy < 2; ++Copy) {
+      TDrawCommand W;
+      W.Slot = 0;
+      W.X = -100;
+      W.Y = static_cast<float>(WaterY - 1200 * Copy);
+      L.Commands.push_back(W);
+    }
+    TDrawCommand P;  // half-clear, turned
+    P.Slot = 1;
+    P.WholeTexture = false;
+    P.Source = TRect{0, 0, 400, 400};
+    P.X = 380, P.Y = -60, P.CenterX = P.CenterY = 200, P.Rotation = 0.4f;
+    L.Commands.push_back(P);
+    if (Under) {  // shows only its middle, inside the opaque patch below
+      TDrawCommand M;
+      M.Slot = 2;
+      M.X = 100, M.Y = 100, M.CenterX = M.CenterY = 200, M.Rotation = 1.0f;
+      L.Commands.push_back(M);
+    }
+    TDrawCommand O;  // opaque, over the screen's left part; its edges 2 px past squares'
+    O.Slot = 4;
+    O.X = 98, O.Y = 98;
+    L.Commands.push_back(O);
+    if (Over) {  // shows only its middle, over the opaque patch
+      TDrawCommand M;
+      M.Slot = 2;
+      M.X = 90, M.Y = 60, M.CenterX = M.CenterY = 200, M.Rotation = 0.5f;
+      L.Commands.push_back(M);
+    }
+    TDrawCommand T = P;  // another turned one, partly over the opaque one
+    T.X = 20, T.Y = 300, T.Rotation = 2.0f;
+    L.Commands.push_back(T);
+    L.BackgroundEnd = L.Commands.size();
+    return L;
+  };
+  Show(Frame(300, false));
+  EXPECT_TRUE(Cached.CacheReport().Whole);
+  // The water moves, the rest stays: everything is composed but the squares inside the
+  // opaque patch (11 x 11 of them lie wholly inside it, with the renderer's margin).
+  Show(Frame(307, false));
+  EXPECT_FALSE(Cached.CacheReport().Whole);
+  EXPECT_GT(Cached.CacheReport().Area, 0);
+  EXPECT_LE(Cached.CacheReport().Area, 928 * 600 - 11 * 11 * 32 * 32);
+  // A draw appearing and going again under the opaque patch changes nothing; over it,
+  // its place is composed both times.
+  Show(Frame(307, true));
+  EXPECT_EQ(Cached.CacheReport().Area, 0);
+  Show(Frame(307, false));
+  EXPECT_EQ(Cached.CacheReport().Area, 0);
+  Show(Frame(307, false, true));
+  EXPECT_GT(Cached.CacheReport().Area, 0);
+  // Its place is inside the opaque patch: the opaque patch, the new draw and the turned
+  // one above them are drawn; the water and the turned one under them are not.
+  EXPECT_EQ(Cached.CacheReport().Draws, 3);
+  Show(Frame(307, false));
+  EXPECT_GT(Cached.CacheReport().Area, 0);
 }
 
 }  // namespace
