@@ -16,8 +16,7 @@
 
 #include "platform/Image.h"
 #include "platform/SoftwareTarget.h"
-#include "resources/XSPackage.h"
-#include "shell/AssetManifest.h"
+#include "tests/support/BuiltPictures.h"
 #include "tests/support/FormFixture.h"
 
 namespace {
@@ -58,17 +57,7 @@ const TMissionFrames& Frames() {
 std::unique_ptr<TSoftwareTarget> MakeTarget(bool Cache) {
   auto Target = std::make_unique<TSoftwareTarget>();
   Target->SetTerrainCache(Cache);
-  TXSPackage Package(std::string(KORVALA_BINARY_DIR) + "/paka.pak");
-  Package.Open();
-  for (int32_t Slot = 0; Slot < static_cast<int32_t>(kTextureAssets.size()); ++Slot) {
-    const int Entry = Package.FindEntry(TextureEntry(Slot, true));
-    if (Entry < 0) continue;
-    const auto Stream = Package.GetEntryStream(Entry);
-    TImage Image;
-    if (!DecodeImage(Stream->Memory(), static_cast<size_t>(Stream->Size()), Image)) continue;
-    ApplyColorKey(Image, static_cast<uint32_t>(TextureColorKey(Slot)));
-    Target->UploadTexture(Slot, Image);
-  }
+  test::UploadBuiltPictures([&](int32_t Slot, const TImage& Image) { Target->UploadTexture(Slot, Image); });
   return Target;
 }
 

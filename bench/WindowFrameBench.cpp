@@ -16,13 +16,7 @@
 
 #include "platform/Image.h"
 #include "platform/Presenter.h"
-#include "resources/XSPackage.h"
-#include "shell/AssetManifest.h"
-#include "shell/Form1.h"
-#include "shell/GameState.h"
-#include "shell/Replay.h"
-#include "shell/XSTimer.h"
-#include "tests/support/FormFixture.h"
+#include "tests/support/BuiltPictures.h"
 
 namespace {
 
@@ -30,21 +24,7 @@ using namespace korvala;
 
 // Every frame list the recorded mission draws, in order.
 const std::vector<TDrawList>& MissionFrames() {
-  static const std::vector<TDrawList> Lists = [] {
-    std::vector<TDrawList> Out;
-    const TReplayFile File = ReadReplayFile(KORVALA_SOURCE_DIR "/tests/replays/mission3.kvr");
-    const std::vector<TTapeItem> Items = DecodeTape(File);
-    test::TFormRig Rig;
-    Rig.Form.Tape().StartPlayback(DecodeDigests(File));
-    Rig.Form.FormCreate();
-    Rig.Form.Timer()->SetEnabled(false);
-    ReadGameState(Rig.Form, File.Snapshot.data(), File.Snapshot.size());
-    for (const TTapeItem& Item : Items) {
-      Rig.Form.Tape().Run(Rig.Form, Item);
-      if (const TDrawList* List = Rig.Form.Sprites()->Frames().TakeNewest()) Out.push_back(*List);
-    }
-    return Out;
-  }();
+  static const std::vector<TDrawList> Lists = test::RecordedFrames(KORVALA_SOURCE_DIR "/tests/replays/mission3.kvr");
   return Lists;
 }
 
@@ -73,17 +53,7 @@ void BM_Mission3OnWindow(benchmark::State& State) {
   SDL_SetRenderDrawBlendMode(Renderer, SDL_BLENDMODE_BLEND);
   {
     TPresenter Presenter(Renderer);
-    TXSPackage Package(std::string(KORVALA_BINARY_DIR) + "/paka.pak");
-    Package.Open();
-    for (int32_t Slot = 0; Slot < static_cast<int32_t>(kTextureAssets.size()); ++Slot) {
-      const int Entry = Package.FindEntry(TextureEntry(Slot, true));
-      if (Entry < 0) continue;
-      const auto Stream = Package.GetEntryStream(Entry);
-      TImage Image;
-      if (!DecodeImage(Stream->Memory(), static_cast<size_t>(Stream->Size()), Image)) continue;
-      ApplyColorKey(Image, static_cast<uint32_t>(TextureColorKey(Slot)));
-      Presenter.Upload(Slot, Image);
-    }
+    test::UploadBuiltPictures([&](int32_t Slot, const TImage& Image) { Presenter.Upload(Slot, Image); });
     // The first frame composes the kept picture whole; it is drawn before timing.
     Presenter.Replay(Lists[0]);
     SDL_RenderPresent(Renderer);

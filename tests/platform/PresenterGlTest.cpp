@@ -6,18 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Image.h"
 #include "platform/Presenter.h"
-#include "resources/XSPackage.h"
-#include "shell/AssetManifest.h"
-#include "shell/Form1.h"
-#include "shell/GameState.h"
-#include "shell/Replay.h"
-#include "shell/XSTimer.h"
-#include "tests/support/FormFixture.h"
+#include "tests/support/BuiltPictures.h"
 
 namespace korvala {
 namespace {
@@ -149,44 +144,24 @@ TEST_F(PresenterGlTest, ClippedSpritesEqualWholeOnes) {
 // The first frames of the recorded mission 3 with the package's pictures: clouds,
 // planes, smoke and the HUD over the kept terrain, clipped and whole.
 TEST_F(PresenterGlTest, RecordedMissionFramesEqualWholeOnes) {
-  TXSPackage Package(std::string(KORVALA_BINARY_DIR) + "/paka.pak");
-  Package.Open();
-  for (int32_t Slot = 0; Slot < static_cast<int32_t>(kTextureAssets.size()); ++Slot) {
-    const int Entry = Package.FindEntry(TextureEntry(Slot, true));
-    ASSERT_GE(Entry, 0) << Slot;
-    const auto Stream = Package.GetEntryStream(Entry);
-    TImage Image;
-    ASSERT_TRUE(DecodeImage(Stream->Memory(), static_cast<size_t>(Stream->Size()), Image)) << Slot;
-    ApplyColorKey(Image, static_cast<uint32_t>(TextureColorKey(Slot)));
-    Upload(Slot, Image);
-  }
-  const TReplayFile File = ReadReplayFile(KORVALA_SOURCE_DIR "/tests/replays/mission3.kvr");
-  const std::vector<TTapeItem> Items = DecodeTape(File);
-  test::TFormRig Rig;
-  Rig.Form.Tape().StartPlayback(DecodeDigests(File));
-  Rig.Form.FormCreate();
-  Rig.Form.Timer()->SetEnabled(false);
-  ReadGameState(Rig.Form, File.Snapshot.data(), File.Snapshot.size());
-  int Frame = 0, Compared = 0;
-  for (const TTapeItem& Item : Items) {
-    Rig.Form.Tape().Run(Rig.Form, Item);
-    const TDrawList* List = Rig.Form.Sprites()->Frames().TakeNewest();
-    if (!List) continue;
+  int32_t Failed = -1;
+  ASSERT_TRUE(test::UploadBuiltPictures([&](int32_t Slot, const TImage& Image) { Upload(Slot, Image); }, &Failed))
+      << "slot " << Failed;
+  const std::vector<TDrawList> Lists = test::RecordedFrames(KORVALA_SOURCE_DIR "/tests/replays/mission3.kvr", 300);
+  ASSERT_EQ(Lists.size(), 300u);
+  for (size_t Frame = 0; Frame < Lists.size(); ++Frame) {
     // Every frame goes to both, so each kept picture scrolls as in play; one in five
     // is read back.
-    if (Frame++ % 5 == 0) {
-      Compare(*List, "frame " + std::to_string(Frame - 1));
-      ++Compared;
+    if (Frame % 5 == 0) {
+      Compare(Lists[Frame], "frame " + std::to_string(Frame));
+      if (HasFatalFailure()) return;
     } else {
       SDL_SetRenderTarget(Renderer, Target);
-      Whole->Replay(*List);
-      Clipped->Replay(*List);
+      Whole->Replay(Lists[Frame]);
+      Clipped->Replay(Lists[Frame]);
       SDL_SetRenderTarget(Renderer, nullptr);
     }
-    if (HasFatalFailure() || Frame == 300) break;
   }
-  EXPECT_EQ(Frame, 300);
-  EXPECT_EQ(Compared, 60);
   EXPECT_GT(Clipped->ClippedDraws(), 0u);
 }
 

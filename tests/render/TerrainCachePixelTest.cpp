@@ -9,8 +9,7 @@
 
 #include "platform/Image.h"
 #include "platform/SoftwareTarget.h"
-#include "resources/XSPackage.h"
-#include "shell/AssetManifest.h"
+#include "tests/support/BuiltPictures.h"
 #include "tests/support/FormFixture.h"
 
 namespace korvala {
@@ -18,18 +17,14 @@ namespace {
 
 // Both targets get every picture of the built package in its slot.
 void UploadPackage(TSoftwareTarget& A, TSoftwareTarget& B) {
-  TXSPackage Package(std::string(KORVALA_BINARY_DIR) + "/paka.pak");
-  Package.Open();
-  for (int32_t Slot = 0; Slot < static_cast<int32_t>(kTextureAssets.size()); ++Slot) {
-    const int Entry = Package.FindEntry(TextureEntry(Slot, true));
-    ASSERT_GE(Entry, 0) << Slot;
-    const auto Stream = Package.GetEntryStream(Entry);
-    TImage Image;
-    ASSERT_TRUE(DecodeImage(Stream->Memory(), static_cast<size_t>(Stream->Size()), Image)) << Slot;
-    ApplyColorKey(Image, static_cast<uint32_t>(TextureColorKey(Slot)));
-    A.UploadTexture(Slot, Image);
-    B.UploadTexture(Slot, Image);
-  }
+  int32_t Failed = -1;
+  ASSERT_TRUE(test::UploadBuiltPictures(
+      [&](int32_t Slot, const TImage& Image) {
+        A.UploadTexture(Slot, Image);
+        B.UploadTexture(Slot, Image);
+      },
+      &Failed))
+      << "slot " << Failed;
 }
 
 class TerrainCacheTest : public test::TFormFixture {
