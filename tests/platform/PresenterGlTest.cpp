@@ -20,6 +20,11 @@ namespace {
 class PresenterGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Mesa's driver is unloaded when video stops, leaving allocations and threads the
+    // sanitizers can no longer put a name to; the plain and Release builds run these.
+    GTEST_SKIP() << "Mesa's GL driver under a sanitizer";
+#endif
     if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already started in this process";
     if (SDL_VideoInit("offscreen") != 0) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
     Window = SDL_CreateWindow("gl", 0, 0, 800, 600, SDL_WINDOW_OPENGL);
