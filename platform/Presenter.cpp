@@ -281,7 +281,10 @@ void TPresenter::DrawRange(const TDrawCommand* Begin, const TDrawCommand* End) {
         ++FClippedDraws;
         continue;
       }
-      if (!SDL_RectEquals(&Part, &Source)) ShownBounds(Part, Source, Dest, Center, D.Rotation, Flip, Clip);
+      // A clip is a change of the renderer's state: worth it only where it saves much.
+      if (int64_t{Part.w} * Part.h * 4 <= int64_t{Source.w} * Source.h * 3) {
+        ShownBounds(Part, Source, Dest, Center, D.Rotation, Flip, Clip);
+      }
     }
     if (Clip.w > 0) {
       ++FClippedDraws;
