@@ -64,10 +64,11 @@ bool ShownBounds(const SDL_Rect& Part, const SDL_Rect& Source, const SDL_FRect& 
 // KORVALA_TERRAIN_CACHE=0 in the environment draws every frame directly (to compare).
 // KORVALA_CLIP_SHOWN=0 draws large sprites whole (to compare).
 TPresenter::TPresenter(SDL_Renderer* Renderer) : FRenderer(Renderer) {
-  const char* Cache = std::getenv("KORVALA_TERRAIN_CACHE");
-  SetTerrainCache(!Cache || std::strcmp(Cache, "0") != 0);
   SDL_RendererInfo Info;
   const bool Software = SDL_GetRendererInfo(Renderer, &Info) == 0 && Info.name && std::strcmp(Info.name, "software") == 0;
+  FKeepPictures = Software;
+  const char* Cache = std::getenv("KORVALA_TERRAIN_CACHE");
+  SetTerrainCache(!Cache || std::strcmp(Cache, "0") != 0);
   const char* Clip = std::getenv("KORVALA_CLIP_SHOWN");
   SetClipToShown(!Software && (!Clip || std::strcmp(Clip, "0") != 0));
 }
@@ -85,7 +86,12 @@ void TPresenter::SetTerrainCache(bool On) {
         return FTextures[static_cast<size_t>(Slot)];
       },
       [this](int32_t Slot, const SDL_Rect& Source, SDL_Rect& Part) { return ShownPart(Slot, Source, Part); },
-      [this](int32_t Slot, const SDL_Rect& Area) { return Solid(Slot, Area); });
+      [this](int32_t Slot, const SDL_Rect& Area) { return Solid(Slot, Area); },
+      [this](int32_t Slot) -> const TImage* {
+        if (Slot < 0 || static_cast<size_t>(Slot) >= FPictures.size() || FPictures[static_cast<size_t>(Slot)].Width == 0)
+          return nullptr;
+        return &FPictures[static_cast<size_t>(Slot)];
+      });
 }
 
 TPresenter::~TPresenter() {
@@ -115,6 +121,8 @@ bool TPresenter::Upload(int32_t Slot, const TImage& Image, std::string* Reason) 
   TShown& Shown = FShown[static_cast<size_t>(Slot)];
   Shown = TShown{};
   FShownParts.clear();
+  if (static_cast<size_t>(Slot) >= FPictures.size()) FPictures.resize(static_cast<size_t>(Slot) + 1);
+  FPictures[static_cast<size_t>(Slot)] = TImage{};
   if (Image.Width <= 0 || Image.Height <= 0) return true;
   Texture = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
                               Image.Width, Image.Height);
@@ -128,6 +136,9 @@ bool TPresenter::Upload(int32_t Slot, const TImage& Image, std::string* Reason) 
     return false;
   }
   SDL_SetTextureBlendMode(Texture, SDL_BLENDMODE_BLEND);
+  // SDL's software renderer keeps its textures in memory anyway; a copy lets the kept
+  // terrain turn patches without it.
+  if (FKeepPictures) FPictures[static_cast<size_t>(Slot)] = Image;
   // A block is shown when any of its pixels' alphas is not zero, solid when all are 255.
   Shown.W = Image.Width;
   Shown.H = Image.Height;

@@ -72,6 +72,8 @@ class TPresenter {
   std::vector<TShownPart> FShownParts;  // the last answers of ShownPart
   size_t FNextShownPart = 0;
   bool FClipToShown = false;
+  bool FKeepPictures = false;          // SDL's software renderer: pictures kept in FPictures
+  std::vector<TImage> FPictures;       // by slot; empty where not kept
   size_t FClippedDraws = 0;
 };
 

@@ -10,6 +10,8 @@
 #include <malloc.h>
 #endif
 
+#include "platform/Turn.h"
+
 namespace korvala {
 
 namespace {
@@ -48,7 +50,7 @@ SDL_Rect Union(const SDL_Rect& A, const SDL_Rect& B) {
 }  // namespace
 
 TTerrainCache::TTerrainCache(SDL_Renderer* Renderer, int ScreenW, int ScreenH, TDraw Draw,
-                             TTexture Texture, TShown Shown, TSolid Solid)
+                             TTexture Texture, TShown Shown, TSolid Solid, TPicture Picture)
     : FRenderer(Renderer),
       FScreenW(ScreenW),
       FScreenH(ScreenH),
@@ -59,7 +61,8 @@ TTerrainCache::TTerrainCache(SDL_Renderer* Renderer, int ScreenW, int ScreenH, T
       FDraw(std::move(Draw)),
       FTexture(std::move(Texture)),
       FShown(std::move(Shown)),
-      FSolid(std::move(Solid)) {
+      FSolid(std::move(Solid)),
+      FPictureOf(std::move(Picture)) {
   SDL_RendererInfo Info;
   FSoftware = SDL_GetRendererInfo(Renderer, &Info) == 0 && Info.name && std::strcmp(Info.name, "software") == 0;
 #ifdef __GLIBC__
@@ -115,20 +118,29 @@ void TTerrainCache::MakeTurned(const TDrawList& List, const TEntry& E) {
     if (!Texture) return;
     SDL_SetTextureBlendMode(Texture, SDL_BLENDMODE_BLEND);
   }
-  SDL_SetRenderTarget(FRenderer, Texture);
-  SDL_SetRenderDrawBlendMode(FRenderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 0);
-  const SDL_Rect Used{0, 0, W, H};
-  SDL_RenderFillRect(FRenderer, &Used);
   TDrawCommand Moved = D;
   Moved.X -= static_cast<float>(E.Bounds.x);
   Moved.Y -= static_cast<float>(E.Bounds.y);
-  SDL_BlendMode Mode;
-  SDL_GetTextureBlendMode(Source, &Mode);
-  SDL_SetTextureBlendMode(Source, SDL_BLENDMODE_NONE);
-  FDraw(&Moved, &Moved + 1);
-  SDL_SetTextureBlendMode(Source, Mode);
-  SDL_SetRenderDrawBlendMode(FRenderer, SDL_BLENDMODE_BLEND);
+  // Turned here in the renderer's own arithmetic where the picture's pixels are kept,
+  // else by the renderer.
+  const TImage* Picture = FPictureOf ? FPictureOf(D.Slot) : nullptr;
+  const SDL_Rect Used{0, 0, W, H};
+  if (Picture && E.Source.w > 0 &&
+      TurnLikeSoftwareRenderer(*Picture, E.Source, Moved.X, Moved.Y, D.CenterX, D.CenterY,
+                               static_cast<double>(D.Rotation) * 180.0 / M_PI, W, H, FTurnPixels)) {
+    SDL_UpdateTexture(Texture, &Used, FTurnPixels.data(), W * 4);
+  } else {
+    SDL_SetRenderTarget(FRenderer, Texture);
+    SDL_SetRenderDrawBlendMode(FRenderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 0);
+    SDL_RenderFillRect(FRenderer, &Used);
+    SDL_BlendMode Mode;
+    SDL_GetTextureBlendMode(Source, &Mode);
+    SDL_SetTextureBlendMode(Source, SDL_BLENDMODE_NONE);
+    FDraw(&Moved, &Moved + 1);
+    SDL_SetTextureBlendMode(Source, Mode);
+    SDL_SetRenderDrawBlendMode(FRenderer, SDL_BLENDMODE_BLEND);
+  }
   TTurned T;
   T.Key = E.Key;
   T.Draw = D;

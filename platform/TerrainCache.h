@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/DrawList.h"
+#include "platform/Image.h"
 
 namespace korvala {
 
@@ -37,8 +38,11 @@ class TTerrainCache {
   // Solid tells whether every pixel of Area (in texture pixels) of a slot's picture is
   // opaque: a place that a later draw covers with such pixels needs no earlier draw.
   using TSolid = std::function<bool(int32_t Slot, const SDL_Rect& Area)>;
+  // Picture gives a slot's pixels (nullptr: not kept), for turning draws without the
+  // renderer on SDL's software renderer.
+  using TPicture = std::function<const TImage*(int32_t Slot)>;
   TTerrainCache(SDL_Renderer* Renderer, int ScreenW, int ScreenH, TDraw Draw, TTexture Texture, TShown Shown = {},
-                TSolid Solid = {});
+                TSolid Solid = {}, TPicture Picture = {});
   ~TTerrainCache();
   TTerrainCache(const TTerrainCache&) = delete;
   TTerrainCache& operator=(const TTerrainCache&) = delete;
@@ -116,6 +120,8 @@ class TTerrainCache {
   TTexture FTexture;
   TShown FShown;
   TSolid FSolid;
+  TPicture FPictureOf;
+  std::vector<uint32_t> FTurnPixels;  // a turned draw on its way to its texture
   bool FSoftware = false;  // SDL's software renderer: turned draws are kept
   uint64_t FFrame = 0;
   std::vector<TTurned> FTurned;
