@@ -3,15 +3,18 @@
 // high as the screen and wider by a margin each side, kept from frame to frame. When
 // the next frame's background is the last one's moved by one offset, the picture is
 // scrolled by it and composed again only where a draw appeared, vanished or was
-// uncovered: there every background draw that touches the place is drawn again, in
-// order, over the clear colour. The picture's rows are a ring, so a scroll copies no
-// pixel, and only what is on screen is ever composed: a patch entering above the top
-// costs nothing until its rows come in. Anything else (the water's reset, a new
+// uncovered, and only where its picture shows anything and no kept draw above it
+// covers the place with opaque pixels. A place is composed over the clear colour from
+// the last draw that covers it so, in order. The picture's rows are a ring, so a
+// scroll copies no pixel, and only what is on screen is ever composed: a patch
+// entering above the top costs nothing until its rows come in. Anything else (a new
 // scatter, another clear colour, a shake wider than the margin) composes the whole
-// picture. The screen then gets the visible part of the picture in two copies. This equals drawing the draws directly
-// wherever the renderer draws a sprite moved by whole pixels as the same pixels moved
-// and clips exactly (SDL's software renderer). Only draws that are opaque, white,
-// unscaled and at whole pixels are kept; the rest of the frame is drawn directly.
+// picture. The screen then gets the visible part of the picture in two copies. This
+// equals drawing the draws directly wherever the renderer draws a sprite moved by whole
+// pixels as the same pixels moved, clips exactly, and leaves a pixel under alpha 0 as
+// it was and one under alpha 255 replaced (SDL's software renderer; GL). Only draws
+// that are white, unscaled and at whole pixels are kept; the rest of the frame is drawn
+// directly.
 // Platform-internal: only platform/ includes this header.
 #pragma once
 
