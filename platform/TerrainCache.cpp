@@ -6,10 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
+#include "platform/Heap.h"
 #include "platform/Turn.h"
 
 namespace korvala {
@@ -65,20 +62,7 @@ TTerrainCache::TTerrainCache(SDL_Renderer* Renderer, int ScreenW, int ScreenH, T
       FPictureOf(std::move(Picture)) {
   SDL_RendererInfo Info;
   FSoftware = SDL_GetRendererInfo(Renderer, &Info) == 0 && Info.name && std::strcmp(Info.name, "software") == 0;
-#ifdef __GLIBC__
-  // SDL's software renderer makes and frees a few pictures of a megabyte or more for
-  // every draw it turns. glibc would hand each back to the kernel and have it faulted
-  // in again, page by page; kept in the heap they are reused as they are.
-  if (FSoftware) {
-    static const bool Tuned = [] {
-      mallopt(M_MMAP_THRESHOLD, 32 << 20);
-      mallopt(M_TRIM_THRESHOLD, 256 << 20);
-      mallopt(M_TOP_PAD, 32 << 20);
-      return true;
-    }();
-    (void)Tuned;
-  }
-#endif
+  if (FSoftware) KeepFreedPictures();
 }
 
 TTerrainCache::~TTerrainCache() {

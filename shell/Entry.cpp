@@ -24,6 +24,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DataDirectory.h"
+#include "platform/Heap.h"
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
   if (!Options.ReplayFile.empty()) return ReplayMain(Options.ReplayFile, Options.Headless, Options.Fast);
   const TDataDirectory Data = ChooseDataDirectory(CurrentDataPlaces());
   if (!Data.Warning.empty()) std::fprintf(stderr, "%s\n", Data.Warning.c_str());
+  PrepareHeapForStartup();  // before any other thread allocates
   // SIGINT and SIGTERM are taken by a thread of ours from here on: before any other
   // thread starts, so that every thread has them blocked.
   TEndSignals EndSignals;
@@ -163,6 +165,7 @@ int main(int argc, char** argv) {
       Target.Set(nullptr);
       return 1;
     }
+    EndStartupHeap();
     if (Trace) {
       const long CreatedAt = MsSinceProcessStart();
       Window.SetOnFirstPresent([MainAt, CreatedAt] {
