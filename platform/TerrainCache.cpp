@@ -226,9 +226,8 @@ bool TTerrainCache::MakeEntries(const TDrawList& List, size_t Count) {
       }
     }
     float L = D.X + PL, T = D.Y + PT, R = D.X + PR, B = D.Y + PB;
+    const double C = std::cos(static_cast<double>(D.Rotation)), S = std::sin(static_cast<double>(D.Rotation));
     if (D.Rotation != 0.0f) {
-      const double A = static_cast<double>(D.Rotation);
-      const double C = std::cos(A), S = std::sin(A);
       const double CX = D.X + D.CenterX, CY = D.Y + D.CenterY;
       const double Xs[4] = {L, R, L, R};
       const double Ys[4] = {T, T, B, B};
@@ -248,8 +247,7 @@ bool TTerrainCache::MakeEntries(const TDrawList& List, size_t Count) {
     const int IL = static_cast<int>(std::floor(L)) - 2, IT = static_cast<int>(std::floor(T)) - 2;
     const int IR = static_cast<int>(std::ceil(R)) + 2, IB = static_cast<int>(std::ceil(B)) + 2;
     FEntries.push_back(TEntry{K, static_cast<int32_t>(D.X), static_cast<int32_t>(D.Y),
-                              SDL_Rect{IL, IT, IR - IL, IB - IT}, static_cast<uint32_t>(i), Source,
-                              std::cos(static_cast<double>(D.Rotation)), std::sin(static_cast<double>(D.Rotation))});
+                              SDL_Rect{IL, IT, IR - IL, IB - IT}, static_cast<uint32_t>(i), Source, C, S});
   }
   return true;
 }
