@@ -308,6 +308,9 @@ struct DeviceCase {
   const char* Message;
 };
 
+// Named by its message: gtest would otherwise print the bytes, padding included.
+void PrintTo(const DeviceCase& Case, std::ostream* Out) { *Out << Case.Message; }
+
 class FormDeviceTest : public FormTest, public ::testing::WithParamInterface<DeviceCase> {};
 
 TEST_P(FormDeviceTest, RendererFailureEndsStartUpAndShutdownSkipsTheRest) {
