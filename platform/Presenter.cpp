@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/TerrainCache.h"
+#include "platform/Turn.h"
 
 namespace korvala {
 
@@ -39,16 +40,9 @@ bool ShownBounds(const SDL_Rect& Part, const SDL_Rect& Source, const SDL_FRect& 
   }
   double MinX = L, MaxX = R, MinY = T, MaxY = B;
   if (Rotation != 0.0f) {
-    const double C = std::cos(static_cast<double>(Rotation)), S = std::sin(static_cast<double>(Rotation));
-    const double Xs[4] = {L, R, L, R}, Ys[4] = {T, T, B, B};
-    MinX = MinY = HUGE_VAL;
-    MaxX = MaxY = -HUGE_VAL;
-    for (int K = 0; K < 4; ++K) {
-      const double X = Center.x + (Xs[K] - Center.x) * C - (Ys[K] - Center.y) * S;
-      const double Y = Center.y + (Xs[K] - Center.x) * S + (Ys[K] - Center.y) * C;
-      MinX = std::min(MinX, X), MaxX = std::max(MaxX, X);
-      MinY = std::min(MinY, Y), MaxY = std::max(MaxY, Y);
-    }
+    const TTurnedBox Box = TurnedBox(L, T, R, B, Center.x, Center.y, std::cos(static_cast<double>(Rotation)),
+                                     std::sin(static_cast<double>(Rotation)));
+    MinX = Box.MinX, MaxX = Box.MaxX, MinY = Box.MinY, MaxY = Box.MaxY;
   }
   const double X0 = std::floor(Dest.x + MinX) - 2, Y0 = std::floor(Dest.y + MinY) - 2;
   const double X1 = std::ceil(Dest.x + MaxX) + 2, Y1 = std::ceil(Dest.y + MaxY) + 2;

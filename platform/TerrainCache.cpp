@@ -228,20 +228,9 @@ bool TTerrainCache::MakeEntries(const TDrawList& List, size_t Count) {
     float L = D.X + PL, T = D.Y + PT, R = D.X + PR, B = D.Y + PB;
     const double C = std::cos(static_cast<double>(D.Rotation)), S = std::sin(static_cast<double>(D.Rotation));
     if (D.Rotation != 0.0f) {
-      const double CX = D.X + D.CenterX, CY = D.Y + D.CenterY;
-      const double Xs[4] = {L, R, L, R};
-      const double Ys[4] = {T, T, B, B};
-      double MinX = 1e9, MinY = 1e9, MaxX = -1e9, MaxY = -1e9;
-      for (int k = 0; k < 4; ++k) {
-        const double X = CX + (Xs[k] - CX) * C - (Ys[k] - CY) * S;
-        const double Y = CY + (Xs[k] - CX) * S + (Ys[k] - CY) * C;
-        MinX = std::min(MinX, X);
-        MaxX = std::max(MaxX, X);
-        MinY = std::min(MinY, Y);
-        MaxY = std::max(MaxY, Y);
-      }
-      L = static_cast<float>(MinX), T = static_cast<float>(MinY);
-      R = static_cast<float>(MaxX), B = static_cast<float>(MaxY);
+      const TTurnedBox Box = TurnedBox(L, T, R, B, D.X + D.CenterX, D.Y + D.CenterY, C, S);
+      L = static_cast<float>(Box.MinX), T = static_cast<float>(Box.MinY);
+      R = static_cast<float>(Box.MaxX), B = static_cast<float>(Box.MaxY);
     }
     if (W <= 0 || H <= 0 || !Shows) L = R = D.X, T = B = D.Y;
     const int IL = static_cast<int>(std::floor(L)) - 2, IT = static_cast<int>(std::floor(T)) - 2;
@@ -316,21 +305,27 @@ bool TTerrainCache::Covers(const TDrawList& List, const TEntry& E, const SDL_Rec
   const TDrawCommand& D = List.Commands[E.Index];
   const double X0 = Tile.x - FOriginX - 2, Y0 = Tile.y - 2;
   const double X1 = Tile.x + Tile.w - FOriginX + 2, Y1 = Tile.y + Tile.h + 2;
-  const double CX = static_cast<double>(D.X) + D.CenterX, CY = static_cast<double>(D.Y) + D.CenterY;
-  const double Xs[4] = {X0, X1, X0, X1}, Ys[4] = {Y0, Y0, Y1, Y1};
-  double MinX = HUGE_VAL, MinY = HUGE_VAL, MaxX = -HUGE_VAL, MaxY = -HUGE_VAL;
-  for (int K = 0; K < 4; ++K) {
-    // Turned back about the centre, relative to the draw's top-left corner.
-    const double X = CX + (Xs[K] - CX) * E.Cos + (Ys[K] - CY) * E.Sin - D.X;
-    const double Y = CY - (Xs[K] - CX) * E.Sin + (Ys[K] - CY) * E.Cos - D.Y;
-    MinX = std::min(MinX, X), MaxX = std::max(MaxX, X);
-    MinY = std::min(MinY, Y), MaxY = std::max(MaxY, Y);
-  }
-  const double L = std::floor(MinX) - 1, T = std::floor(MinY) - 1, R = std::ceil(MaxX) + 1, B = std::ceil(MaxY) + 1;
+  // Turned back about the centre, relative to the draw's top-left corner.
+  const TTurnedBox Box = TurnedBox(X0, Y0, X1, Y1, static_cast<double>(D.X) + D.CenterX,
+                                   static_cast<double>(D.Y) + D.CenterY, E.Cos, -E.Sin);
+  const double L = std::floor(Box.MinX - D.X) - 1, T = std::floor(Box.MinY - D.Y) - 1;
+  const double R = std::ceil(Box.MaxX - D.X) + 1, B = std::ceil(Box.MaxY - D.Y) + 1;
   if (L < 0 || T < 0 || R > E.Source.w || B > E.Source.h) return false;
   const SDL_Rect Area{E.Source.x + static_cast<int>(L), E.Source.y + static_cast<int>(T), static_cast<int>(R - L),
                       static_cast<int>(B - T)};
   return FSolid(D.Slot, Area);
+}
+
+// The last of the first Count draws (only kept ones if KeptOnly) that covers Tile with
+// opaque pixels, or -1.
+int32_t TTerrainCache::LastCover(const TDrawList& List, size_t Count, const SDL_Rect& Tile, bool KeptOnly) const {
+  for (size_t i = Count; i-- > 0;) {
+    if (KeptOnly && FMatchedOld[i] < 0) continue;
+    SDL_Rect B = FEntries[i].Bounds;
+    B.x += FOriginX;
+    if (Intersect(B, Tile) && Covers(List, FEntries[i], Tile)) return static_cast<int32_t>(i);
+  }
+  return -1;
 }
 
 // Where each draw is needed in each place: the place is judged in squares, and in each
@@ -344,16 +339,8 @@ void TTerrainCache::FindNeeds(const TDrawList& List, size_t Count) {
     for (int TY = R.y; TY < R.y + R.h; TY += kTile) {
       for (int TX = R.x; TX < R.x + R.w; TX += kTile) {
         const SDL_Rect Tile{TX, TY, std::min(kTile, R.x + R.w - TX), std::min(kTile, R.y + R.h - TY)};
-        size_t Start = 0;
-        for (size_t i = Count; i-- > 0;) {
-          SDL_Rect B = FEntries[i].Bounds;
-          B.x += FOriginX;
-          if (Intersect(B, Tile) && Covers(List, FEntries[i], Tile)) {
-            Start = i;
-            break;
-          }
-        }
-        for (size_t i = Start; i < Count; ++i) {
+        const int32_t Cover = LastCover(List, Count, Tile, false);
+        for (size_t i = Cover < 0 ? 0 : static_cast<size_t>(Cover); i < Count; ++i) {
           SDL_Rect B = FEntries[i].Bounds;
           B.x += FOriginX;
           SDL_Rect Part;
@@ -416,18 +403,9 @@ void TTerrainCache::ComposeBand(const TDrawList& List, size_t Count, const SDL_R
 int32_t TTerrainCache::TileTop(const TDrawList& List, int TX, int TY) {
   int32_t& Top = FTileTop[static_cast<size_t>(TY * FTilesW + TX)];
   if (Top != kTileUnknown) return Top;
-  Top = -1;
   const SDL_Rect Tile{TX * kTile, TY * kTile, std::min(kTile, FPictureW - TX * kTile),
                       std::min(kTile, FPictureH - TY * kTile)};
-  for (size_t i = FEntries.size(); i-- > 0;) {
-    if (FMatchedOld[i] < 0) continue;
-    SDL_Rect B = FEntries[i].Bounds;
-    B.x += FOriginX;
-    if (Intersect(B, Tile) && Covers(List, FEntries[i], Tile)) {
-      Top = static_cast<int32_t>(i);
-      break;
-    }
-  }
+  Top = LastCover(List, FEntries.size(), Tile, true);
   return Top;
 }
 

@@ -105,6 +105,7 @@ class TTerrainCache {
   void ReleaseUnseenTurned();
   void AddDirty(SDL_Rect R);
   bool Covers(const TDrawList& List, const TEntry& E, const SDL_Rect& Tile) const;
+  int32_t LastCover(const TDrawList& List, size_t Count, const SDL_Rect& Tile, bool KeptOnly) const;
   int32_t TileTop(const TDrawList& List, int TX, int TY);
   // Marks the squares of B dirty, but those whose last covering kept draw Shielded
   // says is above the change.

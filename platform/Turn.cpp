@@ -17,6 +17,18 @@ void Rotate(double X, double Y, double Sin, double Cos, const SDL_FPoint& Center
 
 }  // namespace
 
+TTurnedBox TurnedBox(double L, double T, double R, double B, double CX, double CY, double Cos, double Sin) {
+  const double Xs[4] = {L, R, L, R}, Ys[4] = {T, T, B, B};
+  TTurnedBox Box{HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+  for (int K = 0; K < 4; ++K) {
+    const double X = CX + (Xs[K] - CX) * Cos - (Ys[K] - CY) * Sin;
+    const double Y = CY + (Xs[K] - CX) * Sin + (Ys[K] - CY) * Cos;
+    Box.MinX = std::min(Box.MinX, X), Box.MaxX = std::max(Box.MaxX, X);
+    Box.MinY = std::min(Box.MinY, Y), Box.MaxY = std::max(Box.MaxY, Y);
+  }
+  return Box;
+}
+
 bool TurnLikeSoftwareRenderer(const TImage& Picture, const SDL_Rect& Source, float DestX, float DestY,
                               float CenterX, float CenterY, double Angle, int OutW, int OutH,
                               std::vector<uint32_t>& Out) {
@@ -54,11 +66,11 @@ bool TurnLikeSoftwareRenderer(const TImage& Picture, const SDL_Rect& Source, flo
   const int Half = 1 << 15;
   const int Left = static_cast<int>(DestX) + MinX, Top = static_cast<int>(DestY) + MinY;
   Out.assign(static_cast<size_t>(OutW) * static_cast<size_t>(OutH), 0);
+  const double SrcX = MinX + 0.5 - Center.x;
   for (int TY = 0; TY < TurnedH; ++TY) {
     const int OY = Top + TY;
     if (OY < 0) continue;
     if (OY >= OutH) break;
-    const double SrcX = MinX + 0 + 0.5 - Center.x;
     const double SrcY = MinY + TY + 0.5 - Center.y;
     int SDX = static_cast<int>((ICos * SrcX - ISin * SrcY) + CX - Half);
     int SDY = static_cast<int>((ISin * SrcX + ICos * SrcY) + CY - Half);

@@ -1,7 +1,7 @@
 // A picture turned as SDL's software renderer turns it: the same placement of the
 // turned rectangle and the same 16.16 fixed-point nearest sampling, so the pixels are
 // those that renderer puts on a cleared target with the NONE blend mode, made several
-// times faster (no copy, mask or blits of its own).
+// times faster (no copy, mask or blits of its own); and where a turned rectangle lies.
 // Platform-internal: only platform/ includes this header.
 #pragma once
 
@@ -13,6 +13,14 @@
 #include "platform/Image.h"
 
 namespace korvala {
+
+// The box around the rectangle L..R x T..B turned about (CX, CY) by the angle whose
+// cosine and sine are Cos and Sin (clockwise on screen for a positive sine; pass the
+// sine negated to turn back).
+struct TTurnedBox {
+  double MinX, MinY, MaxX, MaxY;
+};
+TTurnedBox TurnedBox(double L, double T, double R, double B, double CX, double CY, double Cos, double Sin);
 
 // Turns Source of Picture, drawn unscaled at (DestX, DestY) of a target and turned by
 // Angle degrees clockwise about (CenterX, CenterY) from there, into Out: OutW x OutH
