@@ -182,7 +182,8 @@ void TForm1::FormMouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   Event.Kind = tkMouseMove; Event.Shift = Shift; Event.X = X; Event.Y = Y;
   TTapeCall Call(*this, Event);
   if (!Call.Runs()) return;
-  if (FMode == 2) return;
+  // Also during play: the menu's cursor and hover are right when a mission pauses or
+  // ends, before the mouse moves again. Clicks in play are what is ignored.
   FMouseX = X;
   FMouseY = Y;
   FHoverItem = 0;

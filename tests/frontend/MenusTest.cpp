@@ -375,7 +375,7 @@ TEST_F(MenusTest, AnAnswerThatIsNotABriefCannotBeChosen) {
   EXPECT_EQ(Form.FScreen, 3);
 }
 
-TEST_F(MenusTest, TheMouseDoesNothingDuringPlay) {
+TEST_F(MenusTest, ClicksDoNothingDuringPlayButMovesAreKept) {
   Create();
   Form.FScreen = 3;
   Frame();
@@ -389,8 +389,6 @@ TEST_F(MenusTest, TheMouseDoesNothingDuringPlay) {
   EXPECT_EQ(Form.FHealth, 20);
   EXPECT_EQ(Form.FShots.size(), 1u);
   EXPECT_EQ(Form.FMode, 2);
-  EXPECT_EQ(Form.FMouseX, 700);  // the hover state is as the launch click left it
-  EXPECT_EQ(Form.FHoverItem, 12);
 
   // Paused, continued by a click, then clicks where the menu's items were.
   Form.FormKeyDown(VK_ESCAPE, {});
@@ -398,8 +396,9 @@ TEST_F(MenusTest, TheMouseDoesNothingDuringPlay) {
   ASSERT_EQ(Form.FMode, 2);
   ASSERT_EQ(Form.FScreen, 1);
   Move(550, 450);  // the exit item
-  EXPECT_EQ(Form.FHoverItem, 1) << "hovering changes nothing in play";
-  EXPECT_EQ(Form.FMouseX, 500);
+  EXPECT_EQ(Form.FHoverItem, 3) << "a move in play is stored and hovers";
+  EXPECT_EQ(Form.FMouseX, 550);
+  EXPECT_EQ(Form.FMouseY, 450);
   Click(550, 450);
   Click(500, 200);
   EXPECT_EQ(Window.CloseRequests, 0);
@@ -407,10 +406,20 @@ TEST_F(MenusTest, TheMouseDoesNothingDuringPlay) {
   EXPECT_EQ(Form.FScreen, 1);
   EXPECT_EQ(Form.FMode, 2);
 
-  // In the menus again the mouse acts as before.
+  // Escape: the menu's cursor stands where the mouse went during play, and the item
+  // under it is lit before the mouse moves again.
+  Move(480, 420);  // the exit item
+  Frame();
   Form.FormKeyDown(VK_ESCAPE, {});
-  Click(550, 450);
-  EXPECT_EQ(Form.FHoverItem, 3);
+  const TDrawList Menu = Frame();
+  const std::vector<TDrawCommand> Cursor = OfSlot(Menu, 21);
+  ASSERT_EQ(Cursor.size(), 1u);
+  EXPECT_EQ(Cursor[0].X, 470.0f);
+  EXPECT_EQ(Cursor[0].Y, 410.0f);
+  const std::vector<TDrawCommand> Exit = OfSlot(Menu, 26);
+  ASSERT_EQ(Exit.size(), 1u);
+  EXPECT_EQ(Exit[0].Color >> 24, 255u) << "the exit item is lit";
+  Form.FormMouseUp(TMouseButton::mbLeft, {}, 480, 420);
   EXPECT_EQ(Window.CloseRequests, 1);
 }
 
