@@ -12,6 +12,19 @@
 
 namespace korvala {
 
+namespace {
+
+constexpr int32_t kSlotTicker = 18;  // "pics\infotxt": the ticker's panel, about 800 px wide
+constexpr int32_t kSlotGuns = 19;    // "pics\guns": five 50 x 50 icons in a row
+constexpr int32_t kSlotPanel = 20;   // "pics\infopannel": the gauge, its filling at x 20..40
+constexpr TColor kWhite = 0xFFFFFF;
+constexpr uint32_t kTickerShown = 3000;  // ms the message stays
+constexpr uint32_t kTickerSlide = 200;   // ms the panel takes to slide in
+constexpr uint32_t kTickerText = 100;    // the text appears after this many ms
+constexpr uint32_t kTickerFade = 255;    // ms of the empty panel's fade-out
+
+}  // namespace
+
 // A new message replaces the old one at once and restarts the animation, also when
 // the text is the same.
 void TForm1::ShowInfoText(const std::string& Text) {
@@ -27,6 +40,16 @@ std::string ScreenshotNotice(const std::string& FileName, const std::string& Err
 
 void TForm1::FormNotice(const std::string& Text) {
   std::lock_guard Lock(FLock);
+  if (HoldNotice(Text)) return;
+  PutNotice(Text);
+  if (FMode == 2 && FTape->Mode() != TReplayTape::tmPlay) {
+    FShownNotice = FInfoText;  // watched, so that a radio text does not cut it short
+    FShownNoticeTick = FInfoTick;
+    FNoticesHeld = true;
+  }
+}
+
+void TForm1::PutNotice(const std::string& Text) {
   TTapeItem Event;
   Event.Kind = tkNotice;
   Event.Text = Text;
@@ -35,24 +58,58 @@ void TForm1::FormNotice(const std::string& Text) {
   if (FMode == 2) ShowInfoText(Event.Text.substr(0, kMaxNoticeText));
 }
 
+// A played-back tape brings its notices when they were shown; live, a notice waits
+// behind the ticker's text and behind the notices held before it, for as long as a
+// mission runs or is paused.
+bool TForm1::HoldNotice(const std::string& Text) {
+  constexpr size_t kMaxHeld = 8;  // more in a few seconds are not all worth reading
+  if (FTape->Mode() == TReplayTape::tmPlay) return false;
+  if (!(FMode == 2 || FPaused) || (FHeldNotices.empty() && (FMode != 2 || !TickerBusy()))) return false;
+  if (FHeldNotices.size() < kMaxHeld) FHeldNotices.push_back(Text);
+  FNoticesHeld = true;
+  return true;
+}
+
+// A notice that a text of the mission's replaced before its time is held again, at the
+// front, so that it is read whole after that text.
+void TForm1::PassHeldNotice() {
+  if (!FNoticesHeld) return;
+  std::lock_guard Lock(FLock);
+  const bool MissionGoesOn = (FMode == 2 || FPaused) && !FDestroying;
+  if (!FShownNotice.empty()) {
+    const bool Replaced = FInfoText != FShownNotice || FInfoTick != FShownNoticeTick;
+    if (Replaced && MissionGoesOn && FTape->RealClock().TickCount() - FShownNoticeTick < kTickerShown) {
+      FHeldNotices.insert(FHeldNotices.begin(), FShownNotice);
+      FShownNotice.clear();
+    } else if (Replaced || !TickerBusy()) {
+      FShownNotice.clear();
+    }
+  }
+  if (!MissionGoesOn) {
+    FHeldNotices.clear();  // the mission is over: there is no ticker to show them on
+    FShownNotice.clear();
+  } else if (!FHeldNotices.empty() && FMode == 2 && !FPaused && !TickerBusy()) {
+    FShownNotice = std::move(FHeldNotices.front());
+    FHeldNotices.erase(FHeldNotices.begin());
+    PutNotice(FShownNotice);
+    FShownNotice = FInfoText;
+    FShownNoticeTick = FInfoTick;
+  }
+  FNoticesHeld = !FHeldNotices.empty() || !FShownNotice.empty();
+}
+
 int32_t TForm1::CountSpaces(std::string_view Text) {
   int32_t Count = 0;
   for (const char C : Text) Count += C == ' ' ? 1 : 0;
   return Count;
 }
 
-namespace {
 
-constexpr int32_t kSlotTicker = 18;  // "pics\infotxt": the ticker's panel, about 800 px wide
-constexpr int32_t kSlotGuns = 19;    // "pics\guns": five 50 x 50 icons in a row
-constexpr int32_t kSlotPanel = 20;   // "pics\infopannel": the gauge, its filling at x 20..40
-constexpr TColor kWhite = 0xFFFFFF;
-constexpr uint32_t kTickerShown = 3000;  // ms the message stays
-constexpr uint32_t kTickerSlide = 200;   // ms the panel takes to slide in
-constexpr uint32_t kTickerText = 100;    // the text appears after this many ms
-constexpr uint32_t kTickerFade = 255;    // ms of the empty panel's fade-out
-
-}  // namespace
+// Read on the real clock, past the tape: whether a notice waits is not the game's
+// reading. The out-of-ammunition text, set again every frame, keeps the ticker busy.
+bool TForm1::TickerBusy() const {
+  return !FInfoText.empty() && FTape->RealClock().TickCount() - FInfoTick < kTickerShown;
+}
 
 // The gun icons with their counts, then, while the plane flies, the health gauge, the
 // out-of-ammunition message and the ticker. Drawn last in the game frame.

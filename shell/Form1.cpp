@@ -240,6 +240,11 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::DoFrame(TObject* /*Sender*/) {
+  DrawFrame();
+  PassHeldNotice();
+}
+
+void TForm1::DrawFrame() {
   std::lock_guard Lock(FLock);
   if (FStopped || FDestroying) return;
   TTapeCall Call(*this, TTapeItem{});

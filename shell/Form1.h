@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -115,7 +116,9 @@ class TForm1 : public TComponent, public IFormEvents {
   void FormMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   bool PointerInUse() override;  // not during play
   // A message from outside the game (Windows-1257), on any thread: during play it goes
-  // on the ticker, elsewhere it is dropped. Recorded like a handler call.
+  // on the ticker, elsewhere it is dropped. Recorded like a handler call. While the
+  // ticker still shows a text of the mission's, the notice waits until that text has
+  // had its time, so no radio text is cut short; it is then recorded when it is shown.
   void FormNotice(const std::string& Text);
 
   TDXDirect3DSprites* Sprites() const { return FSprites.get(); }
@@ -234,6 +237,13 @@ class TForm1 : public TComponent, public IFormEvents {
   int32_t ShownMail() const;
   void RunGameFrame();
   void PlaySound(const std::string& Name);  // plays by name; the tape hears it
+  void DrawFrame();                          // DoFrame's work, under the lock
+  // Notices waiting for the ticker (frontend/Hud.cpp). The held ones are no game state:
+  // a notice reaches the game, and the tape, only when PutNotice shows it.
+  bool TickerBusy() const;                 // a text of the mission's is still shown
+  bool HoldNotice(const std::string& Text);  // true: it waits; the lock is held
+  void PutNotice(const std::string& Text);   // the recorded handler call; the lock is held
+  void PassHeldNotice();                     // after a frame: the next one, if the ticker is free
   void HoldTimerUntilNextFrame();
 
   // A call of the form (a frame or a handler) as the tape sees it: begun after the
@@ -263,6 +273,10 @@ class TForm1 : public TComponent, public IFormEvents {
   std::mutex FLock;           // serialises DoFrame and the window handlers
   bool FDestroying = false;   // FormDestroy has begun: no frame starts any more
   bool FDestroyed = false;
+  std::vector<std::string> FHeldNotices;  // oldest first; under the lock
+  std::string FShownNotice;               // a held notice on the ticker now, if any
+  uint32_t FShownNoticeTick = 0;          // the ticker's FInfoTick when it was put there
+  std::atomic<bool> FNoticesHeld{false};  // FHeldNotices or FShownNotice is not empty
 
   std::string FStartupStep;    // what start-up is working on, for StartupDetail
   std::string FStartupDetail;

@@ -222,10 +222,12 @@ TEST_F(ReplayTest, AClickInPlayNeitherEndsNorRestartsTheRecording) {
   EXPECT_EQ(P.EndDigest, Files[0].EndDigest);
 }
 
-// A screenshot's notice during play is on the ticker, is recorded like a key and comes
-// back in playback; one in the menus, or one that a window sends during playback,
-// changes nothing.
-TEST_F(ReplayTest, ANoticeInPlayIsOnTheTickerAndReplays) {
+// A screenshot's notice during play goes on the ticker, but never over a text of the
+// mission's: it waits until that text has had its three seconds, then shows, and is
+// recorded then like a key, so playback brings it at the same frame. Notices held
+// together follow each other. One in the menus, or one that a window sends during
+// playback, changes nothing.
+TEST_F(ReplayTest, ANoticeInPlayWaitsForTheTickerAndReplays) {
   std::vector<TReplayFile> Files;
   TFormRig R(kNearWrap);
   R.Form.Tape().RecordTo([&](TReplayFile&& F) { Files.push_back(std::move(F)); });
@@ -235,24 +237,62 @@ TEST_F(ReplayTest, ANoticeInPlayIsOnTheTickerAndReplays) {
   EXPECT_EQ(State(R.Form), InMenus);
   Launch(R, 2, 5);
   Fly(R, 20);
+  const std::string Radio = R.Form.FInfoText;  // the mission's first radio text
+  const uint32_t RadioTick = R.Form.FInfoTick;
+  ASSERT_FALSE(Radio.empty());
+  ASSERT_LT(R.Clock.TickCount() - RadioTick, 3000u);
   const std::string Notice = ScreenshotNotice("/home/p/.config/korvala/screenshots/2026-12-12_23-01-02.png", "");
+  const std::string Second = ScreenshotNotice("", "disk full");
   R.Form.FormNotice(Notice);
-  EXPECT_EQ(R.Form.FInfoText, Notice);
-  EXPECT_EQ(R.Form.FInfoTick, R.Clock.TickCount());
+  R.Form.FormNotice(Second);
+  EXPECT_EQ(R.Form.FInfoText, Radio) << "the radio text is not cut";
+  EXPECT_EQ(R.Form.FInfoTick, RadioTick);
+
+  // Frame by frame, every change of the ticker: no notice replaces a text before its
+  // three seconds are over, and each notice is shown for its three seconds in the end,
+  // the first before the second, also where a radio text of the mission cut one short.
+  struct TShown {
+    std::string Text;
+    uint32_t Tick;
+  };
+  std::vector<TShown> Shown{{Radio, RadioTick}};
+  for (int Frame = 0; Frame < 500; ++Frame) {
+    Fly(R, 1);
+    if (R.Form.FInfoTick != Shown.back().Tick) Shown.push_back({R.Form.FInfoText, R.Form.FInfoTick});
+  }
+  const auto IsNotice = [&](const std::string& T) { return T == Notice || T == Second; };
+  std::vector<std::string> Whole;  // notices that had their time, in order
+  for (size_t i = 1; i < Shown.size(); ++i) {
+    if (IsNotice(Shown[i].Text)) {
+      EXPECT_GE(Shown[i].Tick - Shown[i - 1].Tick, 3000u) << "a notice cut " << Shown[i - 1].Text;
+      EXPECT_LT(Shown[i].Tick - Shown[i - 1].Tick, 3000u + 36) << "it waited longer than a frame";
+    }
+    const uint32_t Until = i + 1 < Shown.size() ? Shown[i + 1].Tick : R.Clock.TickCount();
+    if (IsNotice(Shown[i].Text) && Until - Shown[i].Tick >= 3000) Whole.push_back(Shown[i].Text);
+  }
+  EXPECT_EQ(Whole, (std::vector<std::string>{Notice, Second}));
   Fly(R, 20);
   ExitThroughMenu(R);
   R.Form.FormDestroy();
   ASSERT_EQ(Files.size(), 1u);
   const std::vector<TTapeItem> Tape = DecodeTape(Files[0]);
-  const auto Item = std::find_if(Tape.begin(), Tape.end(), [](const TTapeItem& I) { return I.Kind == tkNotice; });
-  ASSERT_NE(Item, Tape.end());
-  EXPECT_EQ(Item->Text, Notice);
+  std::vector<std::string> Notices;
+  int FramesBeforeNotice = -1, Frames = 0;
+  for (const TTapeItem& I : Tape) {
+    if (I.Kind == tkFrame) ++Frames;
+    if (I.Kind != tkNotice) continue;
+    if (Notices.empty()) FramesBeforeNotice = Frames;
+    Notices.push_back(I.Text);
+  }
+  ASSERT_GE(Notices.size(), 2u);
+  EXPECT_EQ(Notices.front(), Notice);
+  EXPECT_EQ(Notices.back(), Second);
   const TPlayed P = Play(Files[0]);
   EXPECT_EQ(P.Result.FirstMismatch, -1);
   EXPECT_EQ(P.EndDigest, Files[0].EndDigest);
 
-  // Played back without the notice, the ticker differs from the frame after it on;
-  // notices the window sends meanwhile are not the tape's and are dropped.
+  // Played back without the notices, the ticker differs from the frame after the first
+  // on; notices the window sends meanwhile are not the tape's and are dropped.
   std::vector<TTapeItem> Kept;
   for (const TTapeItem& I : Tape) {
     if (I.Kind != tkNotice) Kept.push_back(I);
@@ -265,7 +305,7 @@ TEST_F(ReplayTest, ANoticeInPlayIsOnTheTickerAndReplays) {
     Q.Form.Tape().Play(Q.Form, I);
     Q.Form.FormNotice("live");
   }
-  EXPECT_EQ(Q.Form.Tape().Result().FirstMismatch, 20);
+  EXPECT_EQ(Q.Form.Tape().Result().FirstMismatch, FramesBeforeNotice);
   EXPECT_NE(Q.Form.FInfoText, "live");
   Q.Form.FormDestroy();
 
@@ -274,6 +314,38 @@ TEST_F(ReplayTest, ANoticeInPlayIsOnTheTickerAndReplays) {
   Old.Format = 1;
   const std::vector<uint8_t> OldData = EncodeReplay(Old);
   EXPECT_THROW(DecodeTape(DecodeReplay(OldData.data(), OldData.size())), TReplayError);
+}
+
+// On a free ticker a notice shows at once; one held when the mission ends is dropped,
+// one held while it is paused shows after it goes on.
+TEST_F(ReplayTest, ANoticeOnAFreeTickerShowsAtOnceAndAHeldOneEndsWithTheMission) {
+  TFormRig R(kNearWrap);
+  Create(R);
+  Launch(R, 2, 5);
+  Fly(R, 20);
+  R.Form.FInfoTick = R.Clock.TickCount() - 3000;  // the radio text has had its time
+  R.Form.FormNotice("at once");
+  EXPECT_EQ(R.Form.FInfoText, "at once");
+  EXPECT_EQ(R.Form.FInfoTick, R.Clock.TickCount());
+
+  R.Form.FormNotice("held over the pause");
+  R.Form.FormKeyDown(VK_ESCAPE, 0);
+  R.Clock.Advance(5000);
+  R.Form.DoFrame(nullptr);  // the menu
+  EXPECT_EQ(R.Form.FInfoText, "at once");
+  R.Form.FormKeyDown(VK_ESCAPE, 0);  // goes on
+  Fly(R, 1);
+  EXPECT_EQ(R.Form.FInfoText, "held over the pause");
+
+  R.Form.FormNotice("never shown");  // behind the text just shown
+  R.Form.FMode = 1;  // the mission ends into the statistics
+  R.Form.FScreen = 7;
+  Fly(R, 1);
+  R.Form.FMode = 2;  // had it been kept, it would show now
+  R.Clock.Advance(5000);
+  Fly(R, 1);
+  EXPECT_NE(R.Form.FInfoText, "never shown");
+  R.Form.FormDestroy();
 }
 
 TEST(ScreenshotNoticeTest, NamesTheFileOrSaysItWasNotSaved) {
