@@ -341,10 +341,11 @@ TEST_F(ReplayTest, ANoticeOnAFreeTickerShowsAtOnceAndAHeldOneEndsWithTheMission)
   R.Form.FMode = 1;  // the mission ends into the statistics
   R.Form.FScreen = 7;
   Fly(R, 1);
-  R.Form.FMode = 2;  // had it been kept, it would show now
-  R.Clock.Advance(5000);
-  Fly(R, 1);
-  EXPECT_NE(R.Form.FInfoText, "never shown");
+  R.Form.FMode = 2;  // had it been kept, it would show within these frames
+  for (int Frame = 0; Frame < 300; ++Frame) {
+    Fly(R, 1);
+    ASSERT_NE(R.Form.FInfoText, "never shown") << "frame " << Frame;
+  }
   R.Form.FormDestroy();
 }
 
