@@ -20,6 +20,12 @@ void ReadSettings(const TIniFile& Ini, TSettings& Settings) {
   Settings.FJoystick = Ini.ReadBool("input", "joystick", false);
 }
 
+int32_t ReadReplayKeep(const TIniFile& Ini) {
+  constexpr int32_t Default = 50;
+  const int32_t Keep = Ini.ReadInteger("replays", "keep", Default);
+  return Keep >= 0 ? Keep : Default;
+}
+
 int32_t ReadProgress(const TIniFile& Ini, int32_t Profile) {
   return Ini.ReadInteger(ProfileSection(Profile), "howfar", 0);
 }

@@ -32,6 +32,9 @@ std::string ProfileSection(int32_t Profile);
 // Start-up: volume, mute, full screen, window scale, high graphics, profile, joystick,
 // in that order.
 void ReadSettings(const TIniFile& Ini, TSettings& Settings);
+// [replays] keep: how many of its own recordings the replay folder keeps, 0 for none
+// recorded at all; 50 when missing or negative.
+int32_t ReadReplayKeep(const TIniFile& Ini);
 // The progress stored for Profile; 0 when missing.
 int32_t ReadProgress(const TIniFile& Ini, int32_t Profile);
 // The name of profile N, as Windows-1257 bytes; "Tīrs profils" when it has none.

@@ -104,6 +104,7 @@ void TForm1::CreateSteps() {
   FCloudAlpha = 50;
   FCloudAlphaRange = 50;
   ReadSettings(*FIni, Settings);
+  FTape->KeepReplays(ReadReplayKeep(*FIni));
   if (FScreenOverrides.FullScreen) Settings.FFullScreen = *FScreenOverrides.FullScreen;  // this run only
   if (FScreenOverrides.Scale) Settings.FScale = *FScreenOverrides.Scale;  // this run only
   FTerrainCount = 25;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "platform/DrawList.h"
 #include "platform/Input.h"
@@ -331,8 +332,36 @@ uint64_t FileDigest(const std::string& Path) {
 
 // ---- The writer ----
 
-TReplayWriter::TReplayWriter(std::string Folder, std::string PackagePath)
-    : FFolder(std::move(Folder)), FPackagePath(std::move(PackagePath)), FThread([this] { Run(); }) {}
+TReplayWriter::TReplayWriter(std::string Folder, std::string PackagePath, int32_t Keep)
+    : FFolder(std::move(Folder)), FPackagePath(std::move(PackagePath)), FKeep(Keep), FThread([this] { Run(); }) {}
+
+bool IsRecordedReplayName(const std::string& Name, std::pair<std::string, int32_t>* Order) {
+  // "YYYY-MM-DD_HH-MM-SS_mission" digits, then "-" and a number from 2 for more in one
+  // second, then ".kvr".
+  static constexpr std::string_view Stamp = "9999-99-99_99-99-99_mission";
+  const auto Digit = [](char C) { return C >= '0' && C <= '9'; };
+  const auto Digits = [&](size_t& At) {
+    const size_t From = At;
+    while (At < Name.size() && Digit(Name[At]) && At - From < 9) ++At;
+    return At > From && (At == Name.size() || !Digit(Name[At]));
+  };
+  if (Name.size() < Stamp.size()) return false;
+  for (size_t i = 0; i < Stamp.size(); ++i) {
+    if (Stamp[i] == '9' ? !Digit(Name[i]) : Name[i] != Stamp[i]) return false;
+  }
+  size_t At = Stamp.size();
+  if (!Digits(At)) return false;
+  int32_t Number = 1;
+  if (At < Name.size() && Name[At] == '-') {
+    const size_t From = ++At;
+    if (!Digits(At)) return false;
+    Number = std::stoi(Name.substr(From, At - From));
+    if (Number < 2) return false;
+  }
+  if (Name.compare(At, std::string::npos, ".kvr") != 0) return false;
+  if (Order) *Order = {Name.substr(0, 19), Number};
+  return true;
+}
 
 TReplayWriter::~TReplayWriter() {
   {
@@ -405,17 +434,19 @@ void TReplayWriter::Write(TReplayFile& File) {
     std::remove(Temporary.c_str());
     return;
   }
-  // Keep the newest files; names sort by date and time.
-  std::vector<std::string> Names;
+  // Keep the newest of our own recordings: by date and time, then by the number that
+  // tells the files of one second apart.
+  std::vector<std::pair<std::pair<std::string, int32_t>, std::string>> Ours;
   if (DIR* Dir = opendir(FFolder.c_str())) {
     while (const dirent* Entry = readdir(Dir)) {
-      const std::string Name = Entry->d_name;
-      if (Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".kvr") == 0) Names.push_back(Name);
+      std::pair<std::string, int32_t> Order;
+      if (IsRecordedReplayName(Entry->d_name, &Order)) Ours.emplace_back(std::move(Order), Entry->d_name);
     }
     closedir(Dir);
   }
-  std::sort(Names.begin(), Names.end());
-  for (size_t i = 0; i + kKeep < Names.size(); ++i) std::remove(JoinPath(FFolder, Names[i]).c_str());
+  std::sort(Ours.begin(), Ours.end());
+  const size_t Keep = static_cast<size_t>(std::max(FKeep.load(), 1));
+  for (size_t i = 0; i + Keep < Ours.size(); ++i) std::remove(JoinPath(FFolder, Ours[i].second).c_str());
 }
 
 // ---- Clock and window through the tape ----
@@ -437,6 +468,17 @@ void TReplayTape::RecordInto(const std::string& Folder, const std::string& Packa
   TReplayWriter* Writer = FWriter.get();
   FSink = [Writer](TReplayFile&& File) { Writer->Add(std::move(File)); };
   FMode = tmRecord;
+}
+
+void TReplayTape::KeepReplays(int32_t Keep) {
+  if (!FWriter) return;
+  if (Keep > 0) {
+    FWriter->SetKeep(Keep);
+    return;
+  }
+  FWriter.reset();
+  FSink = nullptr;
+  FMode = tmOff;
 }
 
 void TReplayTape::RecordTo(std::function<void(TReplayFile&&)> Sink) {

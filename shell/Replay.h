@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -100,24 +101,32 @@ std::vector<TTapeItem> DecodeTape(const TReplayFile& File);
 std::vector<TFrameDigest> DecodeDigests(const TReplayFile& File);
 // Reads and decodes a file; throws TReplayError (also for a file that cannot be read).
 TReplayFile ReadReplayFile(const std::string& Path);
+// Whether Name is one the replay writer gives its files; if so, Order sorts such names
+// from the oldest to the newest.
+bool IsRecordedReplayName(const std::string& Name, std::pair<std::string, int32_t>* Order = nullptr);
 // The digest of a whole file (the package), 0 when it cannot be read.
 uint64_t FileDigest(const std::string& Path);
 
 // Writes finished replays on a thread of its own into a folder, named by date, time and
-// mission, keeping the newest 50. A failed write is reported on stderr.
+// mission ("2026-12-13_09-15-02_mission3.kvr", "-2" .. before ".kvr" for more in one
+// second). After each write the oldest of the files so named are removed beyond the
+// newest Keep; any other file in the folder is the player's and is never touched. A
+// failed write is reported on stderr.
 class TReplayWriter {
  public:
-  TReplayWriter(std::string Folder, std::string PackagePath);
+  static constexpr int32_t kKeep = 50;
+  TReplayWriter(std::string Folder, std::string PackagePath, int32_t Keep = kKeep);
   ~TReplayWriter();  // writes what is queued, then stops
   void Add(TReplayFile&& File);  // never waits on the disk
   void Flush();                   // waits until everything queued is written
-  static constexpr size_t kKeep = 50;
+  void SetKeep(int32_t Keep) { FKeep = Keep; }  // from the next write on; at least 1
 
  private:
   void Run();
   void Write(TReplayFile& File);
   std::string FFolder;
   std::string FPackagePath;
+  std::atomic<int32_t> FKeep;
   bool FPackageKnown = false;
   uint64_t FPackageDigest = 0;
   std::mutex FMutex;
@@ -187,6 +196,8 @@ class TReplayTape {
   // --- Setting up, before the form's start-up ---
   // Record every mission into Folder (see TReplayWriter).
   void RecordInto(const std::string& Folder, const std::string& PackagePath);
+  // How many recordings RecordInto's folder keeps; 0 records nothing from now on.
+  void KeepReplays(int32_t Keep);
   // Record every mission and hand each finished replay to Sink, on the frame thread.
   void RecordTo(std::function<void(TReplayFile&&)> Sink);
   // Play back: only calls made through Play run; every other frame returns at once.

@@ -496,30 +496,122 @@ TEST_F(ReplayTest, FileRoundTripsAndRefusesDamage) {
   EXPECT_THROW(DecodeTape(DecodeReplay(ShortData.data(), ShortData.size())), TReplayError);
 }
 
-TEST(ReplayWriterTest, WritesIntoTheFolderAndKeepsTheNewestFifty) {
-  test::TTempDir Dir;
-  const std::string Folder = ReplayFolder(Dir.Path());
-  std::filesystem::create_directory(Folder);
-  for (int i = 0; i < 55; ++i) {
-    char Name[64];
-    std::snprintf(Name, sizeof Name, "2000-01-01_00-00-%02d_mission0.kvr", i);
-    std::ofstream(Folder + "/" + Name) << "old";
-  }
-  {
-    TReplayWriter Writer(Folder, Dir.File("none.pak"));
-    TReplayFile File;
-    File.Mission = 4;
-    Writer.Add(std::move(File));
-    Writer.Flush();
-  }
+std::vector<std::string> FileNames(const std::string& Folder) {
   std::vector<std::string> Names;
   for (const auto& Entry : std::filesystem::directory_iterator(Folder)) Names.push_back(Entry.path().filename());
   std::sort(Names.begin(), Names.end());
-  ASSERT_EQ(Names.size(), TReplayWriter::kKeep);
-  EXPECT_EQ(Names.front(), "2000-01-01_00-00-06_mission0.kvr");
-  EXPECT_NE(Names.back().find("_mission4.kvr"), std::string::npos);
-  const TReplayFile Back = ReadReplayFile(Folder + "/" + Names.back());
-  EXPECT_EQ(Back.Mission, 4);
+  return Names;
+}
+
+TEST(ReplayWriterTest, NamesItMakesAndTheirOrder) {
+  const struct {
+    const char* Name;
+    bool Ours;
+    int32_t Number;
+  } Cases[] = {
+      {"2026-12-13_09-15-02_mission3.kvr", true, 1},
+      {"2026-12-13_09-15-02_mission3-2.kvr", true, 2},
+      {"2026-12-13_09-15-02_mission12-999.kvr", true, 999},
+      {"2026-12-13_09-15-02_mission3-1.kvr", false, 0},  // the writer starts at -2
+      {"2026-12-13_09-15-02_mission3-.kvr", false, 0},
+      {"2026-12-13_09-15-02_mission.kvr", false, 0},
+      {"2026-12-13_09-15-02_mission3.kvr.part", false, 0},
+      {"2026-12-13_09-15-02_mission3 (copy).kvr", false, 0},
+      {"2026-12-13_09-15_mission3.kvr", false, 0},
+      {"x026-12-13_09-15-02_mission3.kvr", false, 0},
+      {"best-run.kvr", false, 0},
+      {"notes.txt", false, 0},
+  };
+  for (const auto& C : Cases) {
+    std::pair<std::string, int32_t> Order;
+    EXPECT_EQ(IsRecordedReplayName(C.Name, &Order), C.Ours) << C.Name;
+    if (C.Ours) {
+      EXPECT_EQ(Order.first, "2026-12-13_09-15-02") << C.Name;
+      EXPECT_EQ(Order.second, C.Number) << C.Name;
+    }
+  }
+}
+
+// The folder keeps the player's own files and the newest recordings, oldest removed
+// first: within one second "-2" is newer than the name without a number.
+TEST(ReplayWriterTest, KeepsThePlayersFilesAndTheNewestRecordings) {
+  const struct {
+    int32_t Keep;
+    size_t Recordings;  // of ours, after the write
+  } Cases[] = {{TReplayWriter::kKeep, 50}, {3, 3}, {1, 1}};
+  for (const auto& C : Cases) {
+    test::TTempDir Dir;
+    const std::string Folder = ReplayFolder(Dir.Path());
+    std::filesystem::create_directory(Folder);
+    std::vector<std::string> Old;
+    for (int i = 0; i < 30; ++i) {
+      char Name[64];
+      std::snprintf(Name, sizeof Name, "2000-01-01_00-00-%02d_mission%d.kvr", i, i % 6);
+      Old.push_back(Name);
+      std::snprintf(Name, sizeof Name, "2000-01-01_00-00-%02d_mission%d-2.kvr", i, i % 6);
+      Old.push_back(Name);
+    }
+    for (const std::string& Name : Old) std::ofstream(Folder + "/" + Name) << "old";
+    std::ofstream(Folder + "/best-run.kvr") << "kept";
+    std::ofstream(Folder + "/notes.txt") << "kept";
+    {
+      TReplayWriter Writer(Folder, Dir.File("none.pak"), C.Keep);
+      TReplayFile File;
+      File.Mission = 4;
+      Writer.Add(std::move(File));
+      Writer.Flush();
+    }
+    std::vector<std::string> Expected(Old.end() - static_cast<long>(C.Recordings - 1), Old.end());
+    Expected.push_back("best-run.kvr");
+    Expected.push_back("notes.txt");
+    std::vector<std::string> Names = FileNames(Folder);
+    const auto New = std::find_if(Names.begin(), Names.end(), [](const std::string& N) {
+      return N.rfind("2000-", 0) != 0 && IsRecordedReplayName(N);
+    });
+    ASSERT_NE(New, Names.end()) << "keep " << C.Keep;
+    EXPECT_NE(New->find("_mission4.kvr"), std::string::npos);
+    EXPECT_EQ(ReadReplayFile(Folder + "/" + *New).Mission, 4);
+    Names.erase(New);
+    std::sort(Expected.begin(), Expected.end());
+    EXPECT_EQ(Names, Expected) << "keep " << C.Keep;
+  }
+}
+
+// [replays] keep in config.ini: 0 records nothing and removes nothing; a number keeps
+// that many; the game's own writes to config.ini leave the line as it is.
+TEST(ReplayWriterTest, TheKeepSettingOfConfigIni) {
+  const struct {
+    const char* Line;
+    size_t Left;  // recordings in the folder after two missions
+  } Cases[] = {{"keep=0", 1}, {"keep=2", 2}, {"keep=1", 1}, {"keep=-4", 3}, {"keep=x", 3}};
+  for (const auto& C : Cases) {
+    TFormRig R;
+    const std::string Folder = ReplayFolder(R.Dir.Path());
+    std::filesystem::create_directory(Folder);
+    std::ofstream(Folder + "/2000-01-01_00-00-00_mission0.kvr") << "old";
+    const std::string Config = std::string("[replays]\n") + C.Line + "\n";
+    R.Dir.Write("config.ini", Config);
+    R.Form.RecordReplays(Folder);
+    Create(R);
+    for (int Mission = 0; Mission < 2; ++Mission) {
+      Launch(R, Mission, 3);
+      Fly(R, 10);
+      R.Form.FormKeyDown(VK_ESCAPE, 0);
+      R.Form.FPaused = false;  // as if the mission had ended: a new one may start
+      R.Clock.Advance(1000);   // another second, another name
+    }
+    R.Form.FScreen = 2;  // profile 2 chosen: written to config.ini
+    R.Form.FormMouseMove(0, 500, 200);
+    R.Form.FormMouseUp(TMouseButton::mbLeft, 0, 500, 200);
+    R.Form.FormDestroy();
+    size_t Recordings = 0;
+    for (const std::string& Name : FileNames(Folder)) Recordings += IsRecordedReplayName(Name) ? 1 : 0;
+    EXPECT_EQ(Recordings, C.Left) << C.Line;
+    std::ifstream In(R.Dir.File("config.ini"));
+    const std::string Written((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    EXPECT_NE(Written.find(std::string("[replays]\n") + C.Line + "\n"), std::string::npos) << Written;
+    EXPECT_NE(Written.find("profils=2"), std::string::npos) << Written;
+  }
 }
 
 TEST(ReplayWriterTest, AFailedWriteIsReportedAndNothingElseHappens) {
