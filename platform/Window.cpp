@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <stdexcept>
 #include <string_view>
@@ -214,13 +215,15 @@ struct TAppWindow::TImpl {
     return static_cast<int32_t>(FocusGraceUntil.load() - SDL_GetTicks()) > 0;
   }
 
-  // The windowed size for the scale, centred on the window's display.
+  // The windowed size for the scale, centred on the usable part of the window's
+  // display (without the panels a window manager keeps) and wholly on it.
   void PlaceWindowed() {
     const int W = PictureWidth * Scale, H = PictureHeight * Scale;
     SDL_SetWindowSize(Window, W, H);
     SDL_Rect Bounds;
-    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(Window)), &Bounds) == 0) {
-      SDL_SetWindowPosition(Window, Bounds.x + (Bounds.w - W) / 2, Bounds.y + (Bounds.h - H) / 2);
+    if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(Window)), &Bounds) == 0) {
+      const TWindowPlace At = PlaceWindow(W, H, Bounds.x, Bounds.y, Bounds.w, Bounds.h);
+      SDL_SetWindowPosition(Window, At.X, At.Y);
     }
     if (Renderer) SDL_RenderSetIntegerScale(Renderer, SDL_TRUE);
   }
@@ -316,7 +319,15 @@ TDeviceResult TAppWindow::CreateDevice(bool FullScreen, int32_t Width, int32_t H
   {
     SDL_Rect Usable{0, 0, Mode.w, Mode.h};
     SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(FImpl->Window)), &Usable);
-    FImpl->Scale = ChooseWindowScale(FImpl->ScaleOverride.value_or(FImpl->AskedScale), Usable.w, Usable.h);
+    const int32_t Asked = FImpl->ScaleOverride.value_or(FImpl->AskedScale);
+    FImpl->Scale = ChooseWindowScale(Asked, Usable.w, Usable.h);
+    if (Asked > FImpl->Scale && Asked <= MaxWindowScale) {
+      std::fprintf(stderr,
+                   "Korvala: a window of scale %d (%d x %d) does not fit the display's usable %d x %d; "
+                   "scale %d (%d x %d) instead\n",
+                   Asked, Asked * PictureWidth, Asked * PictureHeight, Usable.w, Usable.h, FImpl->Scale,
+                   FImpl->Scale * PictureWidth, FImpl->Scale * PictureHeight);
+    }
   }
   // Nearest-neighbour scaling: the picture's pixels stay sharp at any scale.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");

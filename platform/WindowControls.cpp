@@ -11,14 +11,22 @@
 namespace korvala {
 
 int32_t ChooseWindowScale(int32_t Asked, int32_t UsableWidth, int32_t UsableHeight) {
-  if (Asked >= 1 && Asked <= MaxWindowScale) return Asked;
-  if (Asked != 0) return 1;
+  if (Asked < 0 || Asked > MaxWindowScale) return 1;
+  const int32_t Limit = Asked == 0 ? MaxWindowScale : Asked;
   int32_t Scale = 1;
-  while (Scale < MaxWindowScale && int64_t{Scale + 1} * PictureWidth <= UsableWidth &&
+  while (Scale < Limit && int64_t{Scale + 1} * PictureWidth <= UsableWidth &&
          int64_t{Scale + 1} * PictureHeight <= UsableHeight) {
     ++Scale;
   }
   return Scale;
+}
+
+TWindowPlace PlaceWindow(int32_t Width, int32_t Height, int32_t AreaX, int32_t AreaY, int32_t AreaWidth,
+                         int32_t AreaHeight) {
+  const auto Axis = [](int32_t Size, int32_t From, int32_t Room) {
+    return static_cast<int32_t>(From + std::max<int64_t>(0, (int64_t{Room} - Size) / 2));
+  };
+  return {Axis(Width, AreaX, AreaWidth), Axis(Height, AreaY, AreaHeight)};
 }
 
 TWindowKey WindowKey(int32_t Key, uint16_t Mod, bool Repeat) {

@@ -15,9 +15,18 @@ inline constexpr int32_t PictureWidth = 800;
 inline constexpr int32_t PictureHeight = 600;
 inline constexpr int32_t MaxWindowScale = 8;
 
-// The integer scale of the window for the asked value: 1..8 as asked; 0 the largest
-// scale whose window fits the usable area (at least 1, at most 8); anything else 1.
+// The integer scale of the window for the asked value: 1..8 as asked where its window
+// fits the usable area, else the largest that fits; 0 the largest that fits; anything
+// else 1. Never below 1 (a display smaller than the picture still gets scale 1) or
+// above 8.
 int32_t ChooseWindowScale(int32_t Asked, int32_t UsableWidth, int32_t UsableHeight);
+// Where a window of Width x Height goes on the usable area Area (x, y, w, h): centred,
+// and where it does not fit, at the area's top-left, so that its top stays on it.
+struct TWindowPlace {
+  int32_t X, Y;
+};
+TWindowPlace PlaceWindow(int32_t Width, int32_t Height, int32_t AreaX, int32_t AreaY, int32_t AreaWidth,
+                         int32_t AreaHeight);
 
 // Keys the window keeps for itself; they never reach the game.
 enum class TWindowKey { wkNone, wkToggleFullScreen, wkScreenshot, wkSwallow };

@@ -17,8 +17,11 @@ TEST(WindowScale, FromTheAskedValueAndTheDesktop) {
   struct Case {
     int32_t Asked, Width, Height, Scale;
   } const Cases[] = {
-      {1, 640, 480, 1},      // as asked, even on a small desktop
-      {2, 1024, 768, 2},     {8, 1920, 1080, 8},
+      {1, 640, 480, 1},      // the designed size even on a small desktop
+      {2, 1600, 1200, 2},    {8, 6400, 4800, 8},     {3, 100000, 100000, 3},  // as asked where it fits
+      {2, 1920, 1080, 1},    {2, 1920, 1050, 1},     // too high: the largest that fits
+      {2, 1599, 1200, 1},    {2, 1600, 1199, 1},     {2, 1024, 768, 1},
+      {8, 1920, 1080, 1},    {8, 3840, 2110, 3},     {5, 2560, 1400, 2},
       {9, 10000, 10000, 1},  // out of range: the designed size
       {-1, 10000, 10000, 1}, {-2147483647 - 1, 3000, 3000, 1},
       {0, 799, 599, 1},      // nothing fits: still 1
@@ -33,6 +36,24 @@ TEST(WindowScale, FromTheAskedValueAndTheDesktop) {
   for (const Case& C : Cases) {
     EXPECT_EQ(ChooseWindowScale(C.Asked, C.Width, C.Height), C.Scale)
         << "asked " << C.Asked << " on " << C.Width << "x" << C.Height;
+  }
+}
+
+TEST(WindowScale, TheWindowIsPlacedWhollyOnTheUsableArea) {
+  struct Case {
+    int32_t Width, Height, AreaX, AreaY, AreaWidth, AreaHeight, X, Y;
+  } const Cases[] = {
+      {800, 600, 0, 0, 1920, 1080, 560, 240},     // centred
+      {800, 600, 0, 30, 1920, 1050, 560, 255},    // below a panel at the top
+      {800, 600, 1920, 0, 1024, 768, 2032, 84},   // on a second display
+      {1600, 1200, 0, 0, 1600, 1200, 0, 0},       // exactly
+      {800, 600, 0, 30, 640, 450, 0, 30},         // larger than the area: its top-left
+      {800, 600, 100, 0, 799, 700, 100, 50},
+  };
+  for (const Case& C : Cases) {
+    const TWindowPlace P = PlaceWindow(C.Width, C.Height, C.AreaX, C.AreaY, C.AreaWidth, C.AreaHeight);
+    EXPECT_EQ(P.X, C.X) << C.Width << "x" << C.Height << " on " << C.AreaWidth << "x" << C.AreaHeight;
+    EXPECT_EQ(P.Y, C.Y) << C.Width << "x" << C.Height << " on " << C.AreaWidth << "x" << C.AreaHeight;
   }
 }
 
