@@ -71,6 +71,46 @@ bool HasWindowManager(SDL_Window* Window) {
   return Got == Success && Count == 1;
 }
 
+// Whether the keyboard focus is now on a window of another program: not on ours, not
+// on a frame the window manager put around ours, not on the manager's own window and
+// not on nobody, which is where it rests for a moment while a window is remapped or
+// restacked. Without X11 a focus loss always counts.
+bool FocusWentToAnotherWindow(SDL_Window* Window) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return true;
+  ::Display* Dpy = Info.info.x11.display;
+  ::Window Focus = None;
+  int Revert = 0;
+  XGetInputFocus(Dpy, &Focus, &Revert);
+  if (Focus == None || Focus == PointerRoot) return false;
+  const ::Window Root = DefaultRootWindow(Dpy);
+  for (::Window W = Info.info.x11.window; W != 0 && W != Root;) {  // ours and its frames
+    if (W == Focus) return false;
+    ::Window RootOut = 0, Parent = 0, *Children = nullptr;
+    unsigned Count = 0;
+    if (!XQueryTree(Dpy, W, &RootOut, &Parent, &Children, &Count)) break;
+    if (Children) XFree(Children);
+    W = Parent;
+  }
+  const Atom Check = XInternAtom(Dpy, "_NET_SUPPORTING_WM_CHECK", True);
+  if (Check != None) {
+    Atom Type = None;
+    int Format = 0;
+    unsigned long Count = 0, After = 0;
+    unsigned char* Data = nullptr;
+    bool Manager = false;
+    if (XGetWindowProperty(Dpy, Root, Check, 0, 1, False, XA_WINDOW, &Type, &Format, &Count, &After, &Data) ==
+            Success &&
+        Data && Count == 1) {
+      Manager = *reinterpret_cast<::Window*>(Data) == Focus;
+    }
+    if (Data) XFree(Data);
+    if (Manager) return false;
+  }
+  return true;
+}
+
 // Puts Window over the whole display it is on.
 void CoverDisplay(SDL_Window* Window) {
   SDL_Rect Bounds;
@@ -203,10 +243,12 @@ struct TAppWindow::TImpl {
   std::optional<int32_t> ScaleOverride;
   int32_t Scale = 1;                 // the windowed window's integer scale
   // Switching to or from full screen may take the focus away for a moment (the window
-  // is remapped or the manager restacks it). Until this tick the window counts as
-  // active, so the switch does not pause a mission; a focus loss that lasts longer
-  // counts once the time is over.
+  // is remapped or the manager restacks it). A focus loss until this tick that leaves
+  // the focus on nobody else's window is the switch's own: the window still counts as
+  // active until the tick, and if the focus has not come back by then, the loss counts.
+  // A loss to another program's window counts at once.
   std::atomic<uint32_t> FocusGraceUntil{0};
+  std::atomic<bool> LossForgiven{false};
   std::unique_ptr<TGamepads> Pads;
   std::unique_ptr<TScreenshotWriter> Shots;
   SDL_Texture* ShotTarget = nullptr;  // the picture at its own size, for screenshots
@@ -398,7 +440,7 @@ void TAppWindow::PresentNewest() { FImpl->PresentNewest(); }
 
 void TAppWindow::SetOnFirstPresent(std::function<void()> Handler) { FImpl->OnFirstPresent = std::move(Handler); }
 
-bool TAppWindow::Active() const { return FImpl->Active || FImpl->InFocusGrace(); }
+bool TAppWindow::Active() const { return FImpl->Active || (FImpl->LossForgiven && FImpl->InFocusGrace()); }
 
 void TAppWindow::SetWindowScale(int32_t Scale) { FImpl->AskedScale = Scale; }
 
@@ -511,8 +553,14 @@ void TAppWindow::Run(IFormEvents& Events) {
         case SDL_WINDOWEVENT:
           switch (E.window.event) {
             case SDL_WINDOWEVENT_CLOSE: Closed = true; break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: FImpl->Active = true; break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: FImpl->Active = false; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+              FImpl->Active = true;
+              FImpl->LossForgiven = false;
+              break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+              FImpl->LossForgiven = FImpl->InFocusGrace() && !FocusWentToAnotherWindow(FImpl->Window);
+              FImpl->Active = false;
+              break;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
               FImpl->NeedRepaint = true;

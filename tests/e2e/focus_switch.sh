@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# A full-screen switch does not pause a mission, but leaving the window for another
+# program's window right after one does: F11, then within half a second the focus goes
+# to another window, and the mission pauses into the main menu; Escape goes on with it.
+# Without a window manager first, then with openbox.
+BUILD="$1"
+source "$(dirname "$0")/lib.sh"
+start_display 1280x800
+OX=240 OY=100  # the centred 800 x 600 window
+
+click_picture() {  # the picture's point (x, y), on the window or on the full screen
+  local sx=$((OX + $1)) sy=$((OY + $2))
+  xdotool mousemove "$sx" "$sy" sleep 0.1 mousemove $((sx + 1)) "$sy" sleep 0.3
+  xdotool click 1
+  sleep 0.5
+}
+# The middle of the screen changes by itself within 0.4 s: a mission runs there.
+mission_running() {
+  local a b
+  a=$(import -window root -crop 300x200+490+300 +repage -depth 8 rgb:- 2>/dev/null | md5sum)
+  sleep 0.4
+  b=$(import -window root -crop 300x200+490+300 +repage -depth 8 rgb:- 2>/dev/null | md5sum)
+  [ "$a" != "$b" ]
+}
+# Waits up to $2 seconds for the mission to be running ($1 = 1) or standing still (0).
+wait_running() {
+  for _ in $(seq $(($2 * 2))); do
+    if mission_running; then [ "$1" = 1 ] && return 0; else [ "$1" = 0 ] && return 0; fi
+  done
+  return 1
+}
+wait_geometry() {
+  local info=""
+  for _ in $(seq 100); do
+    info=$(xwininfo -id "$WIN" 2>/dev/null || true)
+    grep -q "geometry $1" <<<"$info" && grep -q IsViewable <<<"$info" && return 0
+    sleep 0.05
+  done
+  fail "$CASE: window geometry is not $1: $(grep -e geometry -e 'Map State' <<<"$info")"
+}
+
+run_case() {
+  CASE="$1"
+  xmessage -geometry +0+0 "another program" &
+  OTHER_PID=$!
+  local other=""
+  for _ in $(seq 100); do
+    other=$(xdotool search --onlyvisible --name '^xmessage$' 2>/dev/null | head -n 1 || true)
+    [ -n "$other" ] && break
+    sleep 0.05
+  done
+  [ -n "$other" ] || fail "$CASE: xmessage did not show"
+  make_install
+  start_game
+  wait_window Korvala
+  wait_geometry "800x600+$OX+$OY"
+  sleep 1
+  click_picture 300 300  # skips the intro
+  click_picture 560 200  # "Sākt": the mails
+  click_picture 400 410  # the first answer: the mission start
+  click_picture 700 565  # launch
+  xdotool keydown z      # the plane fires all along, so that it lives through the test
+  wait_running 1 5 || fail "$CASE: the mission does not run"
+
+  # The switch alone: the mission goes on.
+  press F11
+  wait_geometry "1280x800+0+0"
+  sleep 1.6
+  wait_running 1 2 || fail "$CASE: the switch to full screen paused the mission"
+  press F11
+  wait_geometry "800x600+$OX+$OY"
+  sleep 0.5
+
+  # The switch, and at once another window: the mission pauses.
+  press F11
+  wait_geometry "1280x800+0+0"
+  if [ "$CASE" = openbox ]; then
+    xdotool windowactivate "$other" 2>/dev/null || true
+  else
+    xdotool windowfocus "$other"
+  fi
+  local focus
+  focus=$(xdotool getwindowfocus)
+  [ "$focus" = "$other" ] || fail "$CASE: the focus did not move to the other window ($focus)"
+  xdotool keyup z
+  wait_running 0 3 || fail "$CASE: leaving the window right after F11 did not pause the mission"
+  # Back in the window it is the pause menu: it stands until Escape goes on.
+  xdotool windowfocus --sync "$WIN" 2>/dev/null || true
+  [ "$CASE" = openbox ] && xdotool windowactivate "$WIN" 2>/dev/null || true
+  sleep 1
+  ! mission_running || fail "$CASE: the mission went on without Escape"
+  press Escape
+  wait_running 1 3 || fail "$CASE: Escape did not go on with the paused mission"
+  press Escape  # the pause menu again; "Iziet" ends the game
+  sleep 0.5
+  press F11
+  wait_geometry "800x600+$OX+$OY"
+  click_picture 560 450
+  wait_exit 5
+  [ "$GAME_STATUS" -eq 0 ] || fail "$CASE: status $GAME_STATUS"
+  kill "$OTHER_PID" 2>/dev/null || true
+  echo "$CASE: F11 alone keeps the mission going; F11 then another window pauses it"
+  rm -rf "$PROG" "$WORK"
+}
+
+run_case no-wm
+start_window_manager
+run_case openbox
+echo "PASS"
