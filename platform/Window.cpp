@@ -470,7 +470,8 @@ void TAppWindow::ToggleFullScreen() {
     FImpl->EnterFullScreen();
     KeepOverDisplay(FImpl->Window);
   }
-  SDL_RaiseWindow(FImpl->Window);
+  // No request to raise or activate the window here: a manager that answers it late
+  // would take the focus back from a window the player has just gone to.
   FImpl->NeedRepaint = true;
 }
 
