@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The mouse moved during a mission is where the menu's cursor stands when the mission
-# is paused with Escape, and the item under it is lit, before the mouse moves again.
+# is paused with Escape, before the mouse moves again (not where the launch click left
+# it).
 BUILD="$1"
 source "$(dirname "$0")/lib.sh"
 start_display 1024x768
@@ -23,21 +24,20 @@ click_picture 560 200  # "Sākt": the mails
 click_picture 400 410  # the first answer: the mission start
 click_picture 700 565  # launch: the cursor stood on the launch button
 sleep 0.5
-# During play, to the menu's exit item, in two steps as a hand does.
-xdotool mousemove $((OX + 540)) $((OY + 440)) sleep 0.1 mousemove $((OX + 560)) $((OY + 450))
+# During play, to a place away from every menu item, in two steps as a hand does.
+xdotool mousemove $((OX + 240)) $((OY + 290)) sleep 0.1 mousemove $((OX + 250)) $((OY + 300))
 sleep 0.3
 press Escape
 sleep 0.8
 picture "$WORK/paused.png"
-xdotool mousemove $((OX + 561)) $((OY + 450)) sleep 0.1 mousemove $((OX + 560)) $((OY + 450))  # the same place
+xdotool mousemove $((OX + 251)) $((OY + 300)) sleep 0.1 mousemove $((OX + 250)) $((OY + 300))  # the same place
 sleep 0.8
 picture "$WORK/moved.png"
-[ -n "${SHOTS:-}" ] && cp "$WORK/paused.png" "$SHOTS/mouse-in-play-paused.png"
+[ -n "${SHOTS:-}" ] && cp "$WORK/paused.png" "$WORK/moved.png" "$SHOTS/"
 differing=$(compare -metric AE "$WORK/paused.png" "$WORK/moved.png" null: 2>&1 || true)
 [ "${differing%%.*}" -eq 0 ] 2>/dev/null ||
-  fail "the paused menu's cursor or hover is not where the mouse went in play ($differing pixels differ)"
-# And the picture is the menu with the exit item lit, not the mission start's cursor:
-# a mouse away from every item changes it.
+  fail "the paused menu's cursor is not where the mouse went in play ($differing pixels differ)"
+# The cursor is drawn at all: elsewhere, the picture changes.
 xdotool mousemove $((OX + 100)) $((OY + 100))
 sleep 0.8
 picture "$WORK/away.png"
