@@ -92,7 +92,10 @@ start_window_manager() {
 }
 
 cleanup() {
-  [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
+  # The game first, given a moment to end before its display goes.
+  if [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null; then
+    for _ in $(seq 40); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.05; done
+  fi
   [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null || true
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
   [ -n "${PROG:-}" ] && rm -rf "$PROG"
