@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -74,11 +75,11 @@ bool HasWindowManager(SDL_Window* Window) {
 // Whether the keyboard focus is now on a window of another program: not on ours, not
 // on a frame the window manager put around ours, not on the manager's own window and
 // not on nobody, which is where it rests for a moment while a window is remapped or
-// restacked. Without X11 a focus loss always counts.
-bool FocusWentToAnotherWindow(SDL_Window* Window) {
+// restacked. Without X11 nobody can tell (nullopt).
+std::optional<bool> FocusWentToAnotherWindow(SDL_Window* Window) {
   SDL_SysWMinfo Info;
   SDL_VERSION(&Info.version);
-  if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return true;
+  if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return std::nullopt;
   ::Display* Dpy = Info.info.x11.display;
   ::Window Focus = None;
   int Revert = 0;
@@ -559,7 +560,9 @@ void TAppWindow::Run(IFormEvents& Events) {
               FImpl->LossForgiven = false;
               break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
-              FImpl->LossForgiven = FImpl->InFocusGrace() && !FocusWentToAnotherWindow(FImpl->Window);
+              // Where it cannot be told, a loss within the grace is taken for the switch's.
+              FImpl->LossForgiven =
+                  FImpl->InFocusGrace() && !FocusWentToAnotherWindow(FImpl->Window).value_or(false);
               FImpl->Active = false;
               break;
             case SDL_WINDOWEVENT_EXPOSED:

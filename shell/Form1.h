@@ -216,20 +216,22 @@ class TForm1 : public TComponent, public IFormEvents {
   TRandom FRandom;  // the program's one generator
 
  private:
-  // Start-up steps that belong to other subsystems, in the order FormCreate runs them.
-  void CreateSteps();  // FormCreate's steps in order
+  // Start-up: CreateSteps runs the steps below in this order. The pictures are decoded
+  // on another thread from DecodeTexturesAhead on, while the renderer is made and the
+  // sounds are loaded; LoadTextures takes them as they are done.
+  void CreateSteps();
   void BuildCatalogue();
   void InitGunTable();
   void OpenPackage();
+  void DecodeTexturesAhead();
   void CreateRenderer();
-  int RequireEntry(const std::string& Entry) const;
-  void StartupEntry(const char* Kind, const std::string& Entry);
   void LoadSounds();
   void LoadTextures();
-  void DecodeTexturesAhead();
   void LoadFont();
   void ClosePackage();
   void StartTimer();
+  int RequireEntry(const std::string& Entry) const;  // a loader's lookup; a missing entry throws
+  void StartupEntry(const char* Kind, const std::string& Entry);  // names it for StartupDetail
 
   // Per-frame work of each mode.
   void RunIntro();

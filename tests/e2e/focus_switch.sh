@@ -44,7 +44,7 @@ run_case() {
   xmessage -geometry +0+0 "another program" &
   OTHER_PID=$!
   local other=""
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     other=$(xdotool search --onlyvisible --name '^xmessage$' 2>/dev/null | head -n 1 || true)
     [ -n "$other" ] && break
     sleep 0.05

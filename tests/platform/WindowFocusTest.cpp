@@ -1,5 +1,7 @@
-// The SDL window on SDL's dummy video driver: a focus loss pauses nothing while it is
-// the flicker a full-screen switch may cause, and counts as ever otherwise.
+// The SDL window on SDL's dummy video driver, where nobody can tell which window took
+// the focus: a focus loss pauses nothing while it may be the flicker of a full-screen
+// switch, and counts as ever otherwise. (On X11 a loss to another program's window
+// counts at once; tests/e2e/focus_switch.sh shows it.)
 #include "platform/Window.h"
 
 #include <SDL.h>
