@@ -71,19 +71,43 @@ run_case() {
   wait_geometry "800x600+$OX+$OY"
   sleep 0.5
 
-  # The switch, and at once another window: the mission pauses.
-  press F11
-  wait_geometry "1280x800+0+0"
-  if [ "$CASE" = openbox ]; then
-    xdotool windowactivate "$other" 2>/dev/null || true
-  else
-    xdotool windowfocus "$other"
-  fi
-  local focus
-  focus=$(xdotool getwindowfocus)
-  [ "$focus" = "$other" ] || fail "$CASE: the focus did not move to the other window ($focus)"
+  # The switch, and at once another window: the mission pauses at the next frame, not
+  # once the time a switch's own focus flicker is forgiven (1.5 s) is over. The two
+  # photographs are taken 0.3 and 0.7 s after the focus went; a try that took longer
+  # than 1.4 s from F11 tells nothing and is made again.
+  local focus t0 a b elapsed paused=""
+  for try in 1 2 3; do
+    t0=$(date +%s%N)
+    press F11
+    wait_geometry "1280x800+0+0"
+    if [ "$CASE" = openbox ]; then
+      xdotool windowactivate "$other" 2>/dev/null || true
+    else
+      xdotool windowfocus "$other"
+    fi
+    focus=$(xdotool getwindowfocus)
+    [ "$focus" = "$other" ] || fail "$CASE: the focus did not move to the other window ($focus)"
+    sleep 0.3
+    a=$(import -window root -crop 300x200+490+300 +repage -depth 8 rgb:- 2>/dev/null | md5sum)
+    sleep 0.4
+    b=$(import -window root -crop 300x200+490+300 +repage -depth 8 rgb:- 2>/dev/null | md5sum)
+    elapsed=$((($(date +%s%N) - t0) / 1000000))
+    if [ "$elapsed" -lt 1400 ]; then
+      [ "$a" = "$b" ] || fail "$CASE: leaving the window right after F11 did not pause the mission at once"
+      paused=1
+      break
+    fi
+    echo "$CASE: try $try took $elapsed ms, again"
+    xdotool windowfocus --sync "$WIN" 2>/dev/null || true
+    [ "$CASE" = openbox ] && xdotool windowactivate "$WIN" 2>/dev/null || true
+    sleep 1.6
+    mission_running || press Escape  # a pause of this try: go on
+    press F11
+    wait_geometry "800x600+$OX+$OY"
+    sleep 0.5
+  done
+  [ -n "$paused" ] || fail "$CASE: no try was quick enough to tell"
   xdotool keyup z
-  wait_running 0 3 || fail "$CASE: leaving the window right after F11 did not pause the mission"
   # Back in the window it is the pause menu: it stands until Escape goes on.
   xdotool windowfocus --sync "$WIN" 2>/dev/null || true
   [ "$CASE" = openbox ] && xdotool windowactivate "$WIN" 2>/dev/null || true
