@@ -64,6 +64,20 @@ TEST_F(HudTest, SelectedGunIconRisesAndTheOthersSink) {
   }
 }
 
+// The selected icon rises while below 8, the others sink while above 0, 3 at a time.
+TEST_F(HudTest, IconLiftStopsRisingFromEightAndSinkingAtZero) {
+  struct Case {
+    int32_t Gun, Lift, After;  // gun 2 is selected
+  };
+  const Case Cases[] = {{2, 7, 10}, {2, 8, 8}, {0, 1, -2}, {0, 0, 0}};
+  Form.FCurrentGun = 2;
+  for (const Case& C : Cases) {
+    Form.FGuns[static_cast<size_t>(C.Gun)].IconLift = C.Lift;
+    Hud();
+    EXPECT_EQ(Form.FGuns[static_cast<size_t>(C.Gun)].IconLift, C.After) << "gun " << C.Gun << " from " << C.Lift;
+  }
+}
+
 TEST_F(HudTest, IconsAndCountsStandAtTheBottomLeftWithTheShake) {
   const std::array<int32_t, 5> Ammo = {200, 5, 0, 1234, -3};
   const std::array<int32_t, 5> Lift = {0, 3, 6, 9, 9};

@@ -144,12 +144,14 @@ TEST_F(EffectsTest, APuffIsDrawnScaledAboutItsMiddleFadingWithItsSize) {
 }
 
 // A puff made at tick T and passed every 35 ms from T on: shown while its size is
-// below MaxSize, finished after its 36th growth step, never shown again.
+// below MaxSize, finished after its 36th growth step, never shown again. A MaxSize above
+// 100 (no caller makes one) shows the puff also in the frame that finishes it, with its
+// opacity stopped at 0.
 TEST_F(EffectsTest, APuffsLifeByMaxSize) {
   const struct {
     int32_t MaxSize;
     int Shown;
-  } Cases[] = {{20, 0}, {30, 0}, {31, 1}, {40, 5}, {70, 20}, {100, 35}};
+  } Cases[] = {{20, 0}, {30, 0}, {31, 1}, {40, 5}, {70, 20}, {100, 35}, {103, 37}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.MaxSize);
     Form.FSmoke.clear();
@@ -169,7 +171,7 @@ TEST_F(EffectsTest, APuffsLifeByMaxSize) {
     EXPECT_EQ(DeadAt, 36);
     EXPECT_EQ(P.Size, 102);
     EXPECT_EQ(P.Y, 100 + 360);
-    for (size_t i = 0; i < Alphas.size(); ++i) EXPECT_EQ(Alphas[i], 140 - 4 * i);
+    for (size_t i = 0; i < Alphas.size(); ++i) EXPECT_EQ(Alphas[i], i < 35 ? 140 - 4 * i : 0) << i;
   }
 }
 

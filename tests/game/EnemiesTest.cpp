@@ -172,6 +172,26 @@ TEST_F(EnemiesTest, FiresWhenMoreThanItsIntervalHasPassed) {
   }
 }
 
+// The entry descent goes on while the enemy is above y 100; at 100 it arrives and
+// stops descending.
+TEST_F(EnemiesTest, EntryEndsAtYOneHundred) {
+  const struct {
+    double Y;
+    bool Arrives;
+  } Cases[] = {{-100, false}, {99.5, false}, {100, true}, {100.5, true}};
+  Form.FPlayerY = 5000;  // out of reach
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Y);
+    Form.FEnemies.clear();
+    Form.SpawnEnemy(4);  // steers on neither axis
+    TEnemy& E = Form.FEnemies.back();
+    E.Y = C.Y;
+    Run();
+    EXPECT_EQ(E.Arrived, C.Arrives);
+    EXPECT_EQ(E.Y, C.Arrives ? C.Y : C.Y + E.Speed + 2);
+  }
+}
+
 TEST_F(EnemiesTest, AnEnemyStillEnteringDoesNotFire) {
   Form.SpawnEnemy(2);
   Form.FEnemies.back().Y = 50;
@@ -369,12 +389,59 @@ TEST_F(EnemiesTest, ARammedEnemyIsSkippedFromTheNextFrameOn) {
   EXPECT_EQ(Form.FHealth, -50);
 }
 
+// Only below y 600 does an enemy count as gone; it is still drawn in that turn.
 TEST_F(EnemiesTest, BelowTheScreenAnEnemyIsGoneAfterOneLastTurn) {
-  TEnemy& E = AddPatrolling(4, 100, 650);
-  const TDrawList Last = Run();
-  EXPECT_TRUE(E.Gone);
-  EXPECT_EQ(OfSlot(Last, SlotEnemy).size(), 1u);
-  EXPECT_TRUE(OfSlot(Run(), SlotEnemy).empty());
+  const struct {
+    double Y;
+    bool Gone;
+  } Cases[] = {{599.5, false}, {600, false}, {600.5, true}, {650, true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Y);
+    Form.FEnemies.clear();
+    TEnemy& E = AddPatrolling(4, 100, C.Y);
+    const TDrawList Last = Run();
+    EXPECT_EQ(E.Gone, C.Gone);
+    EXPECT_EQ(OfSlot(Last, SlotEnemy).size(), 1u);
+    EXPECT_EQ(OfSlot(Run(), SlotEnemy).size(), C.Gone ? 0u : 1u);
+  }
+}
+
+// An enemy destroyed in its own turn, rammed or gone below the screen, still finishes
+// that turn: it fires if its shot is due, is drawn (a rammed one at y 700) and trails
+// smoke.
+TEST_F(EnemiesTest, AnEnemyDestroyedInItsTurnFinishesIt) {
+  struct Case {
+    int32_t PlayerY;  // the plane's ramming reference is (332, PlayerY + 32)
+    double Y;
+    bool Rams;
+  };
+  const Case Cases[] = {{400, 400, true}, {5000, 610, false}, {560, 610, true}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "plane " << C.PlayerY << " enemy " << C.Y);
+    Form.FEnemies.clear();
+    Form.FEnemyShots.clear();
+    Form.FExplosions.clear();
+    Form.FSmoke.clear();
+    Form.FHealth = 100;
+    Form.FPlayerY = C.PlayerY;
+    TEnemy& E = AddPatrolling(1, 332, C.Y);
+    E.Burning = true;
+    E.LastShotTick = Clock.TickCount() - 2001;
+    const TDrawList List = Run();
+    const double Y = C.Rams ? 700 : C.Y;
+    EXPECT_TRUE(E.Gone);
+    EXPECT_EQ(E.Y, Y);
+    EXPECT_EQ(Form.FHealth, C.Rams ? 50 : 100);
+    EXPECT_EQ(Form.FExplosions.size(), C.Rams ? 1u : 0u);
+    ASSERT_EQ(Form.FEnemyShots.size(), 1u);
+    EXPECT_EQ(Form.FEnemyShots[0].Y, static_cast<int32_t>(Y) + 30);
+    const std::vector<TDrawCommand> Draws = OfSlot(List, SlotEnemy);
+    ASSERT_EQ(Draws.size(), 1u);
+    EXPECT_EQ(Draws[0].Y, static_cast<float>(Y));
+    ASSERT_EQ(Form.FSmoke.size(), 1u);
+    EXPECT_GE(Form.FSmoke[0].Y, static_cast<int32_t>(Y) + 16);
+    EXPECT_TRUE(OfSlot(Run(), SlotEnemy).empty());
+  }
 }
 
 TEST_F(EnemiesTest, DrawsEachLiveEnemyItsKindsPictureWithTheShake) {

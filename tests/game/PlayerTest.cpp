@@ -104,6 +104,61 @@ TEST_F(PlayerTest, HoldingLeftMirrorsHoldingRight) {
   }
 }
 
+// A key accelerates only while the speed and the plane's edge allow it: the exact
+// limits, one frame each.
+TEST_F(PlayerTest, KeysAccelerateUpToTheirExactSpeedAndEdgeLimits) {
+  struct Case {
+    uint16_t Key;
+    int32_t X, Y, VX, VY;
+    int32_t WantVX, WantVY;  // after the key and the drag
+  };
+  const Case Cases[] = {
+      {keyUp, 300, 300, 0, -6, 0, -7},     {keyUp, 300, 300, 0, -7, 0, -6},
+      {keyUp, 300, 1, 0, 0, 0, -1},        {keyUp, 300, 0, 0, 0, 0, 0},
+      {keyDown, 300, 300, 0, 6, 0, 7},     {keyDown, 300, 300, 0, 7, 0, 6},
+      {keyDown, 300, 535, 0, 0, 0, 1},     {keyDown, 300, 536, 0, 0, 0, 0},
+      {keyLeft, 300, 300, -10, 0, -11, 0}, {keyLeft, 300, 300, -11, 0, -10, 0},
+      {keyLeft, 1, 300, 0, 0, -1, 0},      {keyLeft, 0, 300, 0, 0, 0, 0},
+      {keyRight, 300, 300, 10, 0, 11, 0},  {keyRight, 300, 300, 11, 0, 10, 0},
+      {keyRight, 671, 300, 0, 0, 1, 0},    {keyRight, 672, 300, 0, 0, 0, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "key " << C.Key << " at " << C.X << "," << C.Y << " speed "
+                                    << C.VX << "," << C.VY);
+    Form.FPlayerX = C.X;
+    Form.FPlayerY = C.Y;
+    Form.FPlayerVX = C.VX;
+    Form.FPlayerVY = C.VY;
+    Hold({C.Key});
+    Form.MovePlayer();
+    EXPECT_EQ(Form.FPlayerVX, C.WantVX);
+    EXPECT_EQ(Form.FPlayerVY, C.WantVY);
+    EXPECT_EQ(Form.FPlayerX, C.X + C.WantVX);
+    EXPECT_EQ(Form.FPlayerY, C.Y + C.WantVY);
+  }
+}
+
+// The sideways bounce: only beyond an edge (x below 0 or above 672) and only while
+// moving further out.
+TEST_F(PlayerTest, BouncesOnlyBeyondAnEdgeWhileMovingOut) {
+  struct Case {
+    int32_t X, VX, WantVX;  // after the bounce and the drag, no keys held
+  };
+  const Case Cases[] = {{-1, -3, 2}, {0, -3, -2}, {-1, 3, 2},    {-1, 0, 0},
+                        {673, 3, -2}, {672, 3, 2}, {673, -3, -2}, {673, 0, 0}};
+  Hold({});
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "x " << C.X << " speed " << C.VX);
+    Form.FPlayerX = C.X;
+    Form.FPlayerY = 300;
+    Form.FPlayerVX = C.VX;
+    Form.FPlayerVY = 0;
+    Form.MovePlayer();
+    EXPECT_EQ(Form.FPlayerVX, C.WantVX);
+    EXPECT_EQ(Form.FPlayerX, C.X + C.WantVX);
+  }
+}
+
 TEST_F(PlayerTest, LeftEdgeBouncesAMovingPlane) {
   Hold({});
   Form.FPlayerX = -3;

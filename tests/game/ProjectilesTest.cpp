@@ -379,7 +379,9 @@ TEST_F(ProjectilesTest, EnemyShotNearerThanFiftyHitsThePlane) {
     Form.SpawnEnemyShot(364 + C.DX, 432 + C.DY - 20, 20, 15, 0);
     Form.FRandom.SetSeed(5);
     TRandom Ref(5);
-    const auto Flashes = OfSlot(Stage(&TForm1::RunEnemyShots), 3);
+    const TDrawList List = Stage(&TForm1::RunEnemyShots);
+    const auto Flashes = OfSlot(List, 3);
+    EXPECT_EQ(OfSlot(List, 4).size(), 1u) << "drawn also in the frame it hits";
     EXPECT_EQ(Form.FHealth, C.Hit ? 85 : 100) << C.DX << "," << C.DY;
     EXPECT_EQ(Form.FEnemyShots[0].Gone, C.Hit);
     EXPECT_EQ(Form.FShaking, C.Hit);
@@ -510,6 +512,19 @@ TEST_F(ProjectilesTest, BonusIsPickedUpNearerThanFifty) {
     EXPECT_EQ(Form.FBonuses[0].Taken, C.Taken) << C.DX << "," << C.DY;
     EXPECT_EQ(Form.FPoints - Points, C.Taken ? 100 : 0);
   }
+}
+
+// The pick-up comes before the test for the bottom: a bonus that falls past y 600
+// within reach of the plane is still picked up.
+TEST_F(ProjectilesTest, ABonusLeavingTheScreenWithinReachIsStillPickedUp) {
+  Form.FPlayerY = 560;  // reference point (364, 592)
+  Form.FBonuses.push_back(TBonus{332, 596, 0, 1, false});  // falls to 601: centre (364, 633)
+  const int32_t Points = Form.FPoints;
+  Stage(&TForm1::RunBonuses);
+  EXPECT_EQ(Form.FBonuses[0].Y, 601);
+  EXPECT_TRUE(Form.FBonuses[0].Taken);
+  EXPECT_EQ(Form.FPoints - Points, 100);
+  EXPECT_EQ(Form.FInfoText, W1257("Tu nopelniji 100 Latus"));
 }
 
 TEST_F(ProjectilesTest, BonusFallingPastTheBottomIsFinishedAfterItsLastDraw) {

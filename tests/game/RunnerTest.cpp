@@ -110,6 +110,8 @@ TEST_F(RunnerTest, SceneryOfALaterStepIsCopiedWithoutScattering) {
   Tick(0);
   EXPECT_EQ(Form.FCloudAlpha, 50);  // step 0 sets nothing
   Tick(101);
+  EXPECT_EQ(Form.FStep, 1);
+  EXPECT_EQ(Form.FCloudAlpha, 50) << "a step reached by an advance is entered in the next frame";
   Tick(35);
   EXPECT_EQ(Form.FStep, 1);
   EXPECT_EQ(std::vector<int32_t>({Form.FCloudAlpha, Form.FCloudKind, Form.FCloudAlphaRange,
@@ -163,6 +165,9 @@ TEST_F(RunnerTest, AttackStepQueuesARandomKindEveryNumberMs) {
     Tick(1);
     ASSERT_EQ(Form.FSpawnQueue.size(), 1u);
     EXPECT_EQ(Form.FLastAttackTick, Clock.TickCount());
+    // The last launch was long ago, so the new entry is launched in the same frame.
+    EXPECT_EQ(Form.FLaunchCursor, 0);
+    EXPECT_EQ(Form.FEnemies.size(), 1u);
     EXPECT_GE(Form.FLaunchGap, 150);
     EXPECT_LT(Form.FLaunchGap, 400);
     for (int i = 0; i < 60; ++i) Tick(2001);
@@ -202,6 +207,16 @@ TEST_F(RunnerTest, EveryQueuedEnemyIsLaunchedOnceInOrderAtMostOnePerFrame) {
   EXPECT_EQ(Form.FLaunchCursor, 4);
   Tick(1);
   EXPECT_EQ(Form.FLaunchCursor, 5);
+}
+
+// A step without a duration is never timed and never ends.
+TEST_F(RunnerTest, AStepOfDurationZeroNeverEnds) {
+  Run({Message("wait", 0), OfKind("END", 0, 0)});
+  Tick(0);
+  for (int i = 0; i < 5; ++i) Tick(100000);
+  EXPECT_EQ(Form.FStep, 0);
+  EXPECT_FALSE(Form.FStepTiming);
+  EXPECT_EQ(Form.FMode, 2);
 }
 
 TEST_F(RunnerTest, StepsAdvanceAcrossTheTickCounterWrap) {

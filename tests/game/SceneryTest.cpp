@@ -45,7 +45,9 @@ TEST_F(SceneryTest, ScatterUsesTheSceneryValues) {
   Form.FCloudKind = 1;
   Form.FTerrainKind = 2;
   Form.FTerrainCount = 50;
-  Form.FTerrain[70].Visible = true;  // beyond the count a patch keeps its visibility
+  Form.FTerrain[49].Visible = false;  // the last one below the count is shown
+  Form.FTerrain[50].Visible = false;  // from the count on a patch keeps its visibility
+  Form.FTerrain[70].Visible = true;
   Form.FTerrain[80].Visible = false;
   Form.ScatterScenery();
 
@@ -81,6 +83,8 @@ TEST_F(SceneryTest, ScatterUsesTheSceneryValues) {
     }
   }
   EXPECT_EQ(Columns, (std::set<int32_t>{0, 1, 2, 3}));
+  EXPECT_TRUE(Form.FTerrain[49].Visible);
+  EXPECT_FALSE(Form.FTerrain[50].Visible);
   EXPECT_TRUE(Form.FTerrain[70].Visible);
   EXPECT_FALSE(Form.FTerrain[80].Visible);
 }
