@@ -244,6 +244,9 @@ TEST_F(PictureOutputGlTest, OtherSizesAreLetterboxedSharpAndSmoothed) {
   TDrawCommand Back;
   Back.Slot = 0;
   List.Commands.push_back(Back);
+  // Whatever the output held before (here: red) is covered by the bars.
+  SDL_SetRenderDrawColor(Renderer, 0xFF, 0, 0, 0xFF);
+  SDL_RenderClear(Renderer);
   Show(List);
   EXPECT_EQ(Output->Fit(), (TPictureFit{240, 0, 1440, 1080, 2, true}));
   const std::vector<uint32_t> Out = ReadOutput();
