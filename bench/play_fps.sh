@@ -10,7 +10,7 @@
 #   MISSIONS default "3 5", RENDERERS default "default software". In the environment:
 #   VSYNC=0 writes [screen] vsync=0; SCALE=N writes [screen] scale=N; FULLSCREEN=1 writes
 #   [screen] fullscreen=1; SCREEN=WxH sizes the Xvfb screen (1024x768); SHOT=/tmp/x
-#   photographs the picture at the end.
+#   photographs the window at the end.
 set -euo pipefail
 BUILD=$(cd "$1" && pwd)
 MEASURE=${2:-20}
@@ -65,9 +65,9 @@ for renderer in $RENDERERS; do
     wy=$(echo "$geometry" | sed -n 's/.*Absolute upper-left Y: *\([0-9]*\).*/\1/p')
     ww=$(echo "$geometry" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')
     wh=$(echo "$geometry" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')
-    read -r factor left top pw ph < <(awk -v x="$wx" -v y="$wy" -v w="$ww" -v h="$wh" 'BEGIN {
+    read -r factor left top < <(awk -v x="$wx" -v y="$wy" -v w="$ww" -v h="$wh" 'BEGIN {
       f = w / 800 < h / 600 ? w / 800 : h / 600
-      printf "%f %d %d %d %d\n", f, x + (w - 800 * f) / 2, y + (h - 600 * f) / 2, 800 * f, 600 * f }')
+      printf "%f %d %d\n", f, x + (w - 800 * f) / 2, y + (h - 600 * f) / 2 }')
     click_at 560 200  # the mails
     click_at 400 410  # the first answer: the mission start picture
     click_at 700 565  # launch
@@ -83,7 +83,7 @@ for renderer in $RENDERERS; do
     threads >"$WORK/threads_after"
     switches_after=$(frame_thread_switches)
     rss=$(awk '/^VmRSS/ {print $2 / 1024}' "/proc/$GAME_PID/status")
-    [ -n "${SHOT:-}" ] && import -window root -crop "${pw}x${ph}+$left+$top" +repage "$SHOT-$mission-$renderer.png"
+    [ -n "${SHOT:-}" ] && import -window root -crop "${ww}x${wh}+$wx+$wy" +repage "$SHOT-$mission-$renderer.png"
     xdotool keyup space
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended: $(cat "$WORK/stderr")"
     echo "== mission $mission, renderer $renderer, window ${ww}x${wh}, ${MEASURE} s in play, load before: $load"

@@ -16,13 +16,10 @@ TPictureFit FitPicture(int32_t OutputW, int32_t OutputH, int32_t PictureW, int32
   }
   Fit.X = (OutputW - Fit.W) / 2;
   Fit.Y = (OutputH - Fit.H) / 2;
-  const int32_t Whole = Fit.W / PictureW;
-  if (Whole >= 1 && Fit.W == Whole * PictureW && Fit.H == Whole * PictureH) {
-    Fit.Factor = Whole;
-  } else {
-    Fit.Factor = std::max(1, (Fit.W + PictureW - 1) / PictureW);
-    Fit.Smooth = true;
-  }
+  // The largest whole multiple inside the place; smoothed from there when it is not
+  // the place itself.
+  Fit.Factor = std::max(1, std::min(Fit.W / PictureW, Fit.H / PictureH));
+  Fit.Smooth = Fit.W != Fit.Factor * PictureW || Fit.H != Fit.Factor * PictureH;
   return Fit;
 }
 
@@ -91,8 +88,8 @@ void TPictureOutput::Finish() {
   SDL_SetRenderTarget(FRenderer, nullptr);
   FHolds = true;
   if (FFit.W <= 0 || FFit.H <= 0) return;
-  // A smoothed picture goes through the sharp whole multiple where that can be had;
-  // else it is smoothed from the frame itself.
+  // A smoothed picture goes through its sharp whole multiple where that is larger than
+  // the frame and can be had; else it is smoothed from the frame itself.
   const bool ThroughLarge = FFit.Smooth && FFit.Factor > 1 && EnsureLarge(FFit.Factor);
   const SDL_ScaleMode Mode = FFit.Smooth && !ThroughLarge ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
   if (Mode != FFrameMode) {

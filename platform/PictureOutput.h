@@ -1,9 +1,10 @@
 // The 800 x 600 picture as one picture on an output of any size. Each frame is
 // composed at its own size into a texture and then shown enlarged as a whole, so the
 // landscape, the planes and the text share the same pixels. A whole multiple is
-// enlarged with sharp pixels; any other size is enlarged sharply to the next whole
-// multiple and then smoothed down to fit, so the pixels stay even and only their edges
-// blend. An output of exactly the picture's size is drawn on directly (the same pixels).
+// enlarged with sharp pixels; any other size is enlarged sharply to the largest whole
+// multiple that fits and smoothed the rest of the way (one smoothed copy where that
+// multiple is 1, as on 1920 x 1080). An output of exactly the picture's size is drawn
+// on directly (the same pixels).
 // Platform-internal: only platform/ includes this header.
 #pragma once
 
@@ -16,7 +17,7 @@ namespace korvala {
 // Where the picture lies on an output and how it gets there.
 struct TPictureFit {
   int32_t X = 0, Y = 0, W = 0, H = 0;  // the picture's place on the output; the rest is black
-  int32_t Factor = 1;   // the whole multiple enlarged to with sharp pixels first
+  int32_t Factor = 1;   // the largest whole multiple inside W x H, enlarged to with sharp pixels
   bool Smooth = false;  // then smoothed to W x H (W x H is not Factor times the picture)
   bool operator==(const TPictureFit&) const = default;
 };
@@ -62,7 +63,7 @@ class TPictureOutput {
   SDL_Renderer* FRenderer;
   int32_t FPictureW, FPictureH;
   SDL_Texture* FFrame = nullptr;
-  SDL_Texture* FLarge = nullptr;  // the sharp whole multiple, smoothed from
+  SDL_Texture* FLarge = nullptr;  // the sharp whole multiple, smoothed from (Factor > 1)
   int32_t FLargeFactor = 0;
   SDL_ScaleMode FFrameMode = SDL_ScaleModeNearest;
   TPictureFit FFit;

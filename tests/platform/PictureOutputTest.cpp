@@ -28,10 +28,11 @@ TEST(PictureFit, LargestOfThePictureShapeCentred) {
       {6400, 4800, {0, 0, 6400, 4800, 8, false}},
       {1700, 1200, {50, 0, 1600, 1200, 2, false}},     // a whole multiple with bars
       {2400, 1900, {0, 50, 2400, 1800, 3, false}},
-      {1920, 1080, {240, 0, 1440, 1080, 2, true}},     // 1.8: sharp to 2, smoothed down
-      {1280, 800, {107, 0, 1066, 800, 2, true}},       // 1.33, rounded down, bars of 107 and 107
-      {1024, 768, {0, 0, 1024, 768, 2, true}},
-      {3840, 2160, {480, 0, 2880, 2160, 4, true}},     // 3.6
+      {1920, 1080, {240, 0, 1440, 1080, 1, true}},     // 1.8: smoothed from the frame
+      {1280, 800, {107, 0, 1066, 800, 1, true}},       // 1.33, rounded down, bars of 107 and 107
+      {1024, 768, {0, 0, 1024, 768, 1, true}},
+      {2560, 1440, {320, 0, 1920, 1440, 2, true}},     // 2.4: sharp to 2, smoothed from there
+      {3840, 2160, {480, 0, 2880, 2160, 3, true}},     // 3.6
       {1600, 1201, {0, 0, 1600, 1200, 2, false}},      // one spare row stays black below
       {1601, 1200, {0, 0, 1600, 1200, 2, false}},
       {640, 480, {0, 0, 640, 480, 1, true}},           // smaller than the picture
@@ -229,47 +230,68 @@ TEST_F(PictureOutputGlTest, RecordedMissionAtScaleTwoIsTheDirectPictureDoubled) 
   }
 }
 
-// 1920 x 1080 is 1.8 times the picture: black bars left and right, the picture's
-// colours kept, and an edge between two colours blends over one output column at most
-// (smoothed straight from 800 x 600 it would blur over two).
-TEST_F(PictureOutputGlTest, OtherSizesAreLetterboxedSharpAndSmoothed) {
-  Open(1920, 1080);
-  if (IsSkipped() || HasFatalFailure()) return;
-  constexpr uint32_t Left = 0xFF3060C0u, Right = 0xFFE0C040u;
-  TImage Halves{800, 600, std::vector<uint32_t>(800 * 600)};
-  for (size_t i = 0; i < Halves.Pixels.size(); ++i) Halves.Pixels[i] = i % 800 < 400 ? Left : Right;
-  ASSERT_TRUE(Presenter->Upload(0, Halves));
-  TDrawList List;
-  List.ClearColor = 0xFF000000u;
-  TDrawCommand Back;
-  Back.Slot = 0;
-  List.Commands.push_back(Back);
-  // Whatever the output held before (here: red) is covered by the bars.
-  SDL_SetRenderDrawColor(Renderer, 0xFF, 0, 0, 0xFF);
-  SDL_RenderClear(Renderer);
-  Show(List);
-  EXPECT_EQ(Output->Fit(), (TPictureFit{240, 0, 1440, 1080, 2, true}));
-  const std::vector<uint32_t> Out = ReadOutput();
-  for (int Y = 0; Y < 1080; Y += 7) {
-    const uint32_t* Row = Out.data() + static_cast<size_t>(Y) * 1920;
-    int Blended = 0;
-    for (int X = 0; X < 1920; ++X) {
-      if (X < 240 || X >= 1680) {
-        ASSERT_EQ(Row[X], 0xFF000000u) << "bar at (" << X << ", " << Y << ")";
-      } else if (X < 959) {
-        ASSERT_EQ(Row[X], Left) << "at (" << X << ", " << Y << ")";
-      } else if (X > 961) {
-        ASSERT_EQ(Row[X], Right) << "at (" << X << ", " << Y << ")";
-      } else if (Row[X] != Left && Row[X] != Right) {
-        ++Blended;
+// Outputs that are no whole multiple: black bars, the picture's colours kept where
+// they are even, edges smoothed (not nearest neighbour). Where a whole multiple of 2
+// or more fits, it is made with sharp pixels first: a line one pixel wide then keeps
+// its full colour in some column (smoothed straight from the frame, 2.4 times, it
+// would not).
+TEST_F(PictureOutputGlTest, OtherSizesAreLetterboxedAndSmoothed) {
+  constexpr uint32_t Left = 0xFF3060C0u, Right = 0xFFE0C040u, Line = 0xFFFFFFFFu;
+  struct Case {
+    int OutW, OutH;
+    TPictureFit Fit;
+    int EdgeFrom, EdgeTo;  // the columns where the halves may blend
+    int LineFrom, LineTo;  // and where the line at picture column 200 may show
+  } const Cases[] = {
+      {1920, 1080, {240, 0, 1440, 1080, 1, true}, 958, 961, 598, 603},
+      {2560, 1440, {320, 0, 1920, 1440, 2, true}, 1278, 1282, 798, 804},
+  };
+  for (const Case& C : Cases) {
+    Open(C.OutW, C.OutH);
+    if (IsSkipped() || HasFatalFailure()) return;
+    TImage Halves{800, 600, std::vector<uint32_t>(800 * 600)};
+    for (size_t i = 0; i < Halves.Pixels.size(); ++i) Halves.Pixels[i] = i % 800 == 200 ? Line : i % 800 < 400 ? Left : Right;
+    ASSERT_TRUE(Presenter->Upload(0, Halves));
+    TDrawList List;
+    List.ClearColor = 0xFF000000u;
+    TDrawCommand Back;
+    Back.Slot = 0;
+    List.Commands.push_back(Back);
+    // Whatever the output held before (here: red) is covered by the bars.
+    SDL_SetRenderDrawColor(Renderer, 0xFF, 0, 0, 0xFF);
+    SDL_RenderClear(Renderer);
+    Show(List);
+    EXPECT_EQ(Output->Fit(), C.Fit) << C.OutW << "x" << C.OutH;
+    const std::vector<uint32_t> Out = ReadOutput();
+    for (int Y = 0; Y < C.OutH; Y += 7) {
+      const uint32_t* Row = Out.data() + static_cast<size_t>(Y) * static_cast<size_t>(C.OutW);
+      int Blended = 0, FullLine = 0;
+      for (int X = 0; X < C.OutW; ++X) {
+        const std::string At = std::to_string(C.OutW) + "x" + std::to_string(C.OutH) + " at (" + std::to_string(X) +
+                               ", " + std::to_string(Y) + ")";
+        if (X < C.Fit.X || X >= C.Fit.X + C.Fit.W) {
+          ASSERT_EQ(Row[X], 0xFF000000u) << "bar, " << At;
+        } else if (X >= C.LineFrom && X <= C.LineTo) {
+          FullLine += Row[X] == Line;
+        } else if (X < C.EdgeFrom) {
+          ASSERT_EQ(Row[X], Left) << At;
+        } else if (X > C.EdgeTo) {
+          ASSERT_EQ(Row[X], Right) << At;
+        } else {
+          Blended += Row[X] != Left && Row[X] != Right;
+        }
       }
+      EXPECT_GE(Blended, 1) << "row " << Y << ": the edge is not smoothed";
+      if (C.Fit.Factor > 1) {
+        EXPECT_GE(FullLine, 1) << "row " << Y << ": the line is blurred";
+      }
+      if (HasFailure()) return;
     }
-    EXPECT_LE(Blended, 1) << "row " << Y;
   }
-  // The mouse: the bars lie beyond the picture's edges, the middle is its middle.
+  // The mouse on the last output: the bars lie beyond the picture's edges.
   struct Point {
     int32_t X, Y, PictureX, PictureY;
-  } const Points[] = {{240, 0, 0, 0}, {1679, 1079, 799, 599}, {960, 540, 400, 300}, {100, 10, -78, 5}};
+  } const Points[] = {{320, 0, 0, 0}, {2239, 1439, 799, 599}, {1280, 720, 400, 300}, {100, 10, -92, 4}};
   for (const Point& P : Points) {
     int32_t X = P.X, Y = P.Y;
     Output->ToPicture(X, Y);
