@@ -4,17 +4,21 @@
 // the process's CPU time per frame, the renderer's own threads included, which is what
 // a player's machine pays; wall time shows how long presenting takes. Without a
 // display SDL gives its software renderer, so the benchmark still runs.
+// KORVALA_BENCH_WINDOW=WxH makes the window that size: each frame is then composed at
+// 800 x 600 and shown enlarged, as the game window does (platform/PictureOutput.h).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Image.h"
+#include "platform/PictureOutput.h"
 #include "platform/Presenter.h"
 #include "tests/support/BuiltPictures.h"
 
@@ -40,8 +44,17 @@ void BM_Mission3OnWindow(benchmark::State& State) {
     State.SkipWithError("no frames or no video");
     return;
   }
-  SDL_Window* Window = SDL_CreateWindow("Korvala bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 800, 600, 0);
-  SDL_Renderer* Renderer = Window ? SDL_CreateRenderer(Window, -1, 0) : nullptr;
+  int WindowW = 800, WindowH = 600;
+  if (const char* Size = std::getenv("KORVALA_BENCH_WINDOW")) {
+    if (std::sscanf(Size, "%dx%d", &WindowW, &WindowH) != 2 || WindowW <= 0 || WindowH <= 0) {
+      State.SkipWithError("KORVALA_BENCH_WINDOW is not WxH");
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return;
+    }
+  }
+  SDL_Window* Window =
+      SDL_CreateWindow("Korvala bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WindowW, WindowH, 0);
+  SDL_Renderer* Renderer = Window ? SDL_CreateRenderer(Window, -1, SDL_RENDERER_TARGETTEXTURE) : nullptr;
   if (!Renderer) {
     if (Window) SDL_DestroyWindow(Window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -53,21 +66,28 @@ void BM_Mission3OnWindow(benchmark::State& State) {
   SDL_SetRenderDrawBlendMode(Renderer, SDL_BLENDMODE_BLEND);
   {
     TPresenter Presenter(Renderer);
+    TPictureOutput Output(Renderer, 800, 600);
     test::UploadBuiltPictures([&](int32_t Slot, const TImage& Image) { Presenter.Upload(Slot, Image); });
     // The first frame composes the kept picture whole; it is drawn before timing.
+    Output.Begin();
     Presenter.Replay(Lists[0]);
+    Output.Finish();
     SDL_RenderPresent(Renderer);
     size_t Next = 1;
     int64_t Count = 0;
     const double Cpu0 = ProcessCpuMs();
     for (auto _ : State) {
+      Output.Begin();
       Presenter.Replay(Lists[Next]);
+      Output.Finish();
       SDL_RenderPresent(Renderer);
       Next = Next + 1 < Lists.size() ? Next + 1 : 1;
       ++Count;
     }
     State.counters["cpu_ms_per_frame"] = Count ? (ProcessCpuMs() - Cpu0) / static_cast<double>(Count) : 0;
     State.counters["frames_recorded"] = static_cast<double>(Lists.size());
+    State.counters["output_w"] = WindowW;
+    State.counters["output_h"] = WindowH;
     State.SetLabel(Info.name ? Info.name : "?");
   }
   SDL_DestroyRenderer(Renderer);

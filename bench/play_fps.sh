@@ -7,22 +7,29 @@
 # each busy thread's, the frame thread's wake-ups a second, and the resident memory.
 # Note the machine's load when you run it: other work on the CPU shows in the figures.
 # Usage: bench/play_fps.sh BUILD_DIR [SECONDS] [MISSIONS] [RENDERERS]
-#   MISSIONS default "3 5", RENDERERS default "default software"; VSYNC=0 in the
-#   environment writes [screen] vsync=0; SHOT=/tmp/x photographs the window at the end.
+#   MISSIONS default "3 5", RENDERERS default "default software". In the environment:
+#   VSYNC=0 writes [screen] vsync=0; SCALE=N writes [screen] scale=N; FULLSCREEN=1 writes
+#   [screen] fullscreen=1; SCREEN=WxH sizes the Xvfb screen (1024x768); SHOT=/tmp/x
+#   photographs the window at the end.
 set -euo pipefail
 BUILD=$(cd "$1" && pwd)
 MEASURE=${2:-20}
 MISSIONS=${3:-"3 5"}
 RENDERERS=${4:-"default software"}
 source "$(dirname "$0")/../tests/e2e/lib.sh"
-start_display
+start_display "${SCREEN:-1024x768}"
 ticks=$(getconf CLK_TCK)
 
 # howfar that offers each mission's mail as the first answer.
 howfar_for() { case "$1" in 0) echo 0 ;; 1) echo 1 ;; 3) echo 2 ;; 4) echo 3 ;; 5) echo 4 ;; *) fail "mission $1 is not reached by a first answer" ;; esac; }
 
+# Clicks the picture's point ($1, $2): the picture fills the window as far as its shape
+# allows, centred.
 click_at() {
-  xdotool mousemove $((left + $1)) $((top + $2)) sleep 0.1 mousemove $((left + $1 + 1)) $((top + $2)) sleep 0.2
+  local x y
+  x=$(awk -v l="$left" -v f="$factor" -v p="$1" 'BEGIN { printf "%d", l + p * f }')
+  y=$(awk -v t="$top" -v f="$factor" -v p="$2" 'BEGIN { printf "%d", t + p * f }')
+  xdotool mousemove "$x" "$y" sleep 0.1 mousemove $((x + 1)) "$y" sleep 0.2
   xdotool click 1
   sleep 0.4
 }
@@ -46,15 +53,21 @@ frame_thread_switches() {
 for renderer in $RENDERERS; do
   for mission in $MISSIONS; do
     make_install
-    printf '[profili]\nprofils=1\n[prof1]\nhowfar=%s\n[screen]\nvsync=%s\n' "$(howfar_for "$mission")" "${VSYNC:-1}" >"$PROG/config.ini"
+    printf '[profili]\nprofils=1\n[prof1]\nhowfar=%s\n[screen]\nvsync=%s\nscale=%s\nfullscreen=%s\n' \
+      "$(howfar_for "$mission")" "${VSYNC:-1}" "${SCALE:-1}" "${FULLSCREEN:-0}" >"$PROG/config.ini"
     if [ "$renderer" = software ]; then export SDL_RENDER_DRIVER=software; else unset SDL_RENDER_DRIVER; fi
     export KORVALA_FRAME_STATS=1
     start_game
     wait_window Korvala
+    sleep 7  # past the intro; the window has its place by then
     geometry=$(xwininfo -id "$WIN")
-    left=$(echo "$geometry" | sed -n 's/.*Absolute upper-left X: *\([0-9]*\).*/\1/p')
-    top=$(echo "$geometry" | sed -n 's/.*Absolute upper-left Y: *\([0-9]*\).*/\1/p')
-    sleep 7  # past the intro
+    wx=$(echo "$geometry" | sed -n 's/.*Absolute upper-left X: *\([0-9]*\).*/\1/p')
+    wy=$(echo "$geometry" | sed -n 's/.*Absolute upper-left Y: *\([0-9]*\).*/\1/p')
+    ww=$(echo "$geometry" | sed -n 's/.*Width: *\([0-9]*\).*/\1/p')
+    wh=$(echo "$geometry" | sed -n 's/.*Height: *\([0-9]*\).*/\1/p')
+    read -r factor left top < <(awk -v x="$wx" -v y="$wy" -v w="$ww" -v h="$wh" 'BEGIN {
+      f = w / 800 < h / 600 ? w / 800 : h / 600
+      printf "%f %d %d\n", f, x + (w - 800 * f) / 2, y + (h - 600 * f) / 2 }')
     click_at 560 200  # the mails
     click_at 400 410  # the first answer: the mission start picture
     click_at 700 565  # launch
@@ -70,10 +83,10 @@ for renderer in $RENDERERS; do
     threads >"$WORK/threads_after"
     switches_after=$(frame_thread_switches)
     rss=$(awk '/^VmRSS/ {print $2 / 1024}' "/proc/$GAME_PID/status")
-    [ -n "${SHOT:-}" ] && import -window root -crop "800x600+$left+$top" +repage "$SHOT-$mission-$renderer.png"
+    [ -n "${SHOT:-}" ] && import -window root -crop "${ww}x${wh}+$wx+$wy" +repage "$SHOT-$mission-$renderer.png"
     xdotool keyup space
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended: $(cat "$WORK/stderr")"
-    echo "== mission $mission, renderer $renderer, ${MEASURE} s in play, load before: $load"
+    echo "== mission $mission, renderer $renderer, window ${ww}x${wh}, ${MEASURE} s in play, load before: $load"
     tail -n +"$((lines_before + 1))" "$WORK/stderr" | awk '
       /^Korvala frames:/ { h += $3; p += $6; n++ }
       END { if (n) printf "game frames %.1f/s, presented %.1f/s (%.0f%%), %d samples\n", h / n, p / n, h ? 100 * p / h : 0, n;

@@ -212,20 +212,8 @@ bool TPresenter::Solid(int32_t Slot, const SDL_Rect& Area) const {
 
 void TPresenter::Replay(const TDrawList& List) {
   const uint32_t C = List.ClearColor;
-  // Scaled to a larger output (full screen), the picture is letterboxed: the bars are
-  // black and only the picture's own area takes the clear colour.
-  int LogicalW = 0, LogicalH = 0, OutW = 0, OutH = 0;
-  SDL_RenderGetLogicalSize(FRenderer, &LogicalW, &LogicalH);
-  SDL_GetRendererOutputSize(FRenderer, &OutW, &OutH);
-  if (LogicalW != 0 && (LogicalW != OutW || LogicalH != OutH)) {
-    SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 0xFF);
-    SDL_RenderClear(FRenderer);
-    SDL_SetRenderDrawColor(FRenderer, (C >> 16) & 0xFF, (C >> 8) & 0xFF, C & 0xFF, 0xFF);
-    SDL_RenderFillRect(FRenderer, nullptr);
-  } else {
-    SDL_SetRenderDrawColor(FRenderer, (C >> 16) & 0xFF, (C >> 8) & 0xFF, C & 0xFF, 0xFF);
-    SDL_RenderClear(FRenderer);
-  }
+  SDL_SetRenderDrawColor(FRenderer, (C >> 16) & 0xFF, (C >> 8) & 0xFF, C & 0xFF, 0xFF);
+  SDL_RenderClear(FRenderer);
   const TDrawCommand* const Begin = List.Commands.data();
   const size_t Cached = FCache ? FCache->Compose(List) : 0;
   DrawRange(Begin + Cached, Begin + List.Commands.size());

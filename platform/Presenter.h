@@ -28,8 +28,9 @@ class TPresenter {
   // with the renderer's reason in Reason, when the renderer refuses the picture.
   bool Upload(int32_t Slot, const TImage& Image, std::string* Reason = nullptr);
   int32_t MaxTextureSide() const;  // the renderer's limit, at most MaxImageSide
-  // Clears to the list's colour and draws its commands in order (no present). The
-  // leading water and terrain draws come from the kept picture while the cache is on.
+  // Clears the target to the list's colour and draws its commands in order (no
+  // present), at the picture's own size. The leading water and terrain draws come from
+  // the kept picture while the cache is on.
   void Replay(const TDrawList& List);
   // Draws commands as they are onto the current target.
   void DrawRange(const TDrawCommand* Begin, const TDrawCommand* End);

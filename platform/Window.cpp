@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/Gamepad.h"
+#include "platform/PictureOutput.h"
 #include "platform/Presenter.h"
 #include "platform/Screenshots.h"
 #include "platform/Win1257.h"
@@ -230,6 +231,7 @@ struct TAppWindow::TImpl {
   std::array<std::atomic<uint8_t>, keyCount> Keys{};
   TFrameExchange* Frames = nullptr;
   std::unique_ptr<TPresenter> Presenter;
+  std::unique_ptr<TPictureOutput> Output;  // the frame composed at its own size, shown enlarged
   TDrawList LastPresented;
   bool HavePresented = false;
   bool NeedRepaint = false;
@@ -252,7 +254,6 @@ struct TAppWindow::TImpl {
   std::atomic<bool> LossForgiven{false};
   std::unique_ptr<TGamepads> Pads;
   std::unique_ptr<TScreenshotWriter> Shots;
-  SDL_Texture* ShotTarget = nullptr;  // the picture at its own size, for screenshots
 
   bool InFocusGrace() const {
     return static_cast<int32_t>(FocusGraceUntil.load() - SDL_GetTicks()) > 0;
@@ -268,7 +269,6 @@ struct TAppWindow::TImpl {
       const TWindowPlace At = PlaceWindow(W, H, Bounds.x, Bounds.y, Bounds.w, Bounds.h);
       SDL_SetWindowPosition(Window, At.X, At.Y);
     }
-    if (Renderer) SDL_RenderSetIntegerScale(Renderer, SDL_TRUE);
   }
 
   // A window manager grants the full-screen state. Without one nobody does: the window
@@ -281,9 +281,6 @@ struct TAppWindow::TImpl {
     CoverWithoutManager = !HasWindowManager(Window);
     CoverDisplay(Window);
     if (!CoverWithoutManager) SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    // The picture fills as much of the display as its shape allows, not an integer
-    // multiple of it.
-    if (Renderer) SDL_RenderSetIntegerScale(Renderer, SDL_FALSE);
   }
 
   void LeaveFullScreen() {
@@ -300,6 +297,12 @@ struct TAppWindow::TImpl {
     SDL_PushEvent(&E);
   }
 
+  // The mouse's window position in the picture's 800 x 600 coordinates.
+  std::pair<int32_t, int32_t> ToPicture(int32_t X, int32_t Y) const {
+    if (Output) Output->ToPicture(X, Y);
+    return {X, Y};
+  }
+
   // Shows the newest published frame; an unchanged picture is not drawn again.
   void PresentNewest() {
     FramePending = false;
@@ -311,7 +314,9 @@ struct TAppWindow::TImpl {
     } else if (HavePresented && !NeedRepaint && *List == LastPresented) {
       return;
     }
+    Output->Begin();
     Presenter->Replay(*List);
+    Output->Finish();
     SDL_RenderPresent(Renderer);
     if (List != &LastPresented) LastPresented = *List;
     HavePresented = true;
@@ -372,21 +377,26 @@ TDeviceResult TAppWindow::CreateDevice(bool FullScreen, int32_t Width, int32_t H
                    FImpl->Scale * PictureWidth, FImpl->Scale * PictureHeight);
     }
   }
-  // Nearest-neighbour scaling: the picture's pixels stay sharp at any scale.
+  // Pictures are drawn with sharp pixels; only the enlarged frame may be smoothed, by
+  // its own texture's filter (platform/PictureOutput.h).
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   if (FullScreen) {
     FImpl->EnterFullScreen();
   } else {
     FImpl->PlaceWindowed();
   }
+  // Textures go before the renderer that made them.
+  FImpl->Presenter.reset();
+  FImpl->Output.reset();
   if (FImpl->Renderer) SDL_DestroyRenderer(FImpl->Renderer);
   FImpl->Renderer = nullptr;
-  const Uint32 VSync = FImpl->VSync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  // Every frame is composed in a texture, so the renderer must draw into textures.
+  const Uint32 Flags = (FImpl->VSync ? SDL_RENDERER_PRESENTVSYNC : 0) | SDL_RENDERER_TARGETTEXTURE;
   if (DeviceType != 1) {
-    FImpl->Renderer = SDL_CreateRenderer(FImpl->Window, -1, SDL_RENDERER_ACCELERATED | VSync);
+    FImpl->Renderer = SDL_CreateRenderer(FImpl->Window, -1, SDL_RENDERER_ACCELERATED | Flags);
   }
   if (!FImpl->Renderer && DeviceType != 0) {
-    FImpl->Renderer = SDL_CreateRenderer(FImpl->Window, -1, SDL_RENDERER_SOFTWARE | VSync);
+    FImpl->Renderer = SDL_CreateRenderer(FImpl->Window, -1, SDL_RENDERER_SOFTWARE | Flags);
   }
   if (!FImpl->Renderer) {
     FImpl->DeviceError = SDL_GetError();
@@ -394,12 +404,12 @@ TDeviceResult TAppWindow::CreateDevice(bool FullScreen, int32_t Width, int32_t H
   }
   RememberXWindow(FImpl->Window);
   SDL_RendererInfo Info;
-  if (SDL_GetRendererInfo(FImpl->Renderer, &Info) != 0 ||
-      SDL_RenderSetLogicalSize(FImpl->Renderer, Width, Height) != 0) {
+  FImpl->Output = std::make_unique<TPictureOutput>(FImpl->Renderer, Width, Height);
+  if (SDL_GetRendererInfo(FImpl->Renderer, &Info) != 0 || !FImpl->Output->Frame()) {
     FImpl->DeviceError = SDL_GetError();
+    FImpl->Output.reset();
     return TDeviceResult::drNoSprite;
   }
-  SDL_RenderSetIntegerScale(FImpl->Renderer, FImpl->FullScreen ? SDL_FALSE : SDL_TRUE);
   SDL_SetRenderDrawBlendMode(FImpl->Renderer, SDL_BLENDMODE_BLEND);
   FImpl->Presenter = std::make_unique<TPresenter>(FImpl->Renderer);
   FImpl->Frames = &Frames;
@@ -419,8 +429,7 @@ void TAppWindow::ReleaseDevice() {
   if (FImpl->Frames) FImpl->Frames->SetOnPublish(nullptr);
   FImpl->Frames = nullptr;
   FImpl->Presenter.reset();
-  if (FImpl->ShotTarget) SDL_DestroyTexture(FImpl->ShotTarget);
-  FImpl->ShotTarget = nullptr;
+  FImpl->Output.reset();
   if (FImpl->Renderer) SDL_DestroyRenderer(FImpl->Renderer);
   FImpl->Renderer = nullptr;
 }
@@ -476,29 +485,29 @@ void TAppWindow::ToggleFullScreen() {
   FImpl->NeedRepaint = true;
 }
 
-// The last presented picture is drawn again at its own 800 x 600 into a texture and
-// read back (a few milliseconds on the window thread); encoding and writing happen
-// on the writer's thread.
+// The frame texture holds the last presented picture at its own 800 x 600 whenever the
+// window shows it enlarged, and is read back; where the window is drawn on directly,
+// the picture is drawn into it again first (a few milliseconds on the window thread).
+// Encoding and writing happen on the writer's thread.
 void TAppWindow::TakeScreenshot() {
   TImpl& I = *FImpl;
-  if (!I.Presenter || !I.HavePresented) return;
-  if (!I.ShotTarget) {
-    I.ShotTarget = SDL_CreateTexture(I.Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                     PictureWidth, PictureHeight);
-  }
+  if (!I.Presenter || !I.Output || !I.HavePresented) return;
   TImage Picture;
   Picture.Width = PictureWidth;
   Picture.Height = PictureHeight;
   Picture.Pixels.resize(static_cast<size_t>(PictureWidth) * PictureHeight);
-  bool Read = I.ShotTarget && SDL_SetRenderTarget(I.Renderer, I.ShotTarget) == 0;
+  SDL_Texture* const Frame = I.Output->Frame();
+  bool Read = Frame && SDL_SetRenderTarget(I.Renderer, Frame) == 0;
   if (Read) {
-    I.Presenter->Replay(I.LastPresented);
+    if (!I.Output->HoldsLastFrame()) {
+      I.Presenter->Replay(I.LastPresented);
+      I.NeedRepaint = true;
+    }
     Read = SDL_RenderReadPixels(I.Renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, Picture.Pixels.data(),
                                 PictureWidth * 4) == 0;
   }
   const std::string Reason = SDL_GetError();
   SDL_SetRenderTarget(I.Renderer, nullptr);
-  I.NeedRepaint = true;
   if (!Read) {
     std::fprintf(stderr, "Korvala: screenshot not taken: %s\n", Reason.c_str());
     return;
@@ -600,16 +609,18 @@ void TAppWindow::Run(IFormEvents& Events) {
         case SDL_TEXTINPUT:
           for (char Ch : Utf8ToWin1257(E.text.text)) Events.FormKeyPress(Ch);
           break;
-        case SDL_MOUSEMOTION:
-          FImpl->Pads->SetCursor(E.motion.x, E.motion.y);
-          Events.FormMouseMove(MouseShift(E.motion.state), E.motion.x, E.motion.y);
+        case SDL_MOUSEMOTION: {
+          const auto [X, Y] = FImpl->ToPicture(E.motion.x, E.motion.y);
+          FImpl->Pads->SetCursor(X, Y);
+          Events.FormMouseMove(MouseShift(E.motion.state), X, Y);
           break;
+        }
         case SDL_MOUSEBUTTONUP: {
           const TMouseButton Button = E.button.button == SDL_BUTTON_RIGHT    ? TMouseButton::mbRight
                                       : E.button.button == SDL_BUTTON_MIDDLE ? TMouseButton::mbMiddle
                                                                              : TMouseButton::mbLeft;
-          Events.FormMouseUp(Button, MouseShift(SDL_GetMouseState(nullptr, nullptr)), E.button.x,
-                             E.button.y);
+          const auto [X, Y] = FImpl->ToPicture(E.button.x, E.button.y);
+          Events.FormMouseUp(Button, MouseShift(SDL_GetMouseState(nullptr, nullptr)), X, Y);
           break;
         }
         default:

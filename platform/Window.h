@@ -4,9 +4,10 @@
 // frames the renderer publishes. Other threads may ask it to close and read its state.
 // The window keeps some keys for itself, which never reach the game or its replay:
 // F11 and Alt+Enter switch between window and full screen, F12 saves a screenshot.
-// Windowed, the 800 x 600 picture is shown at an integer scale with sharp pixels;
-// full screen, it is scaled to the display and letterboxed. Game controllers are
-// read here too (platform/Gamepad.h).
+// Every frame is composed at 800 x 600 and shown enlarged as one picture: windowed at
+// an integer scale with sharp pixels; full screen as large as the display allows,
+// letterboxed (platform/PictureOutput.h). Mouse positions reach the game in the
+// picture's coordinates. Game controllers are read here too (platform/Gamepad.h).
 #pragma once
 
 #include <functional>

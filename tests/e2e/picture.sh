@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# One picture at every scale. On a 2048 x 1536 screen with scale=2, the 1600 x 1200
+# window shows the 800 x 600 frame doubled with sharp pixels: a photograph of the mails
+# equals the F12 screenshot of the same frame enlarged 2x by nearest neighbour, pixel
+# for pixel, and in play every 2 x 2 square of the window is one colour (terrain,
+# planes, smoke and text all at the frame's resolution). With scale=1 the photograph
+# is the screenshot itself. With SHOTS set to a folder, the photographs go there.
+BUILD="$1"
+source "$(dirname "$0")/lib.sh"
+start_display 2048x1536
+
+# Clicks the picture's point (x, y), in 800 x 600 coordinates.
+click_picture() {
+  local sx=$((OX + $1 * S)) sy=$((OY + $2 * S))
+  xdotool mousemove "$sx" "$sy" sleep 0.1 mousemove $((sx + 1)) "$sy" sleep 0.3
+  xdotool click 1
+  sleep 0.5
+}
+# The window's picture as a file $1.
+photo() { import -window root -crop "$((800 * S))x$((600 * S))+$OX+$OY" +repage "$1" 2>/dev/null; }
+colour() {
+  import -window root -crop "$((800 * S))x$((600 * S))+$OX+$OY" +repage -resize 1x1\! -depth 8 txt:- 2>/dev/null |
+    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1
+}
+changed_from() {
+  local now
+  for _ in $(seq 50); do
+    now=$(colour)
+    [ "$now" != "$1" ] && break
+    sleep 0.1
+  done
+  echo "$now"
+}
+# How many pixels of pictures $1 and $2 differ at all.
+differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+keep() { [ -n "${SHOTS:-}" ] && cp "$1" "$SHOTS/picture-scale$S-$2.png"; return 0; }
+
+run_case() {
+  S="$1"
+  OX=$(((2048 - 800 * S) / 2)) OY=$(((1536 - 600 * S) / 2))
+  make_install
+  printf '[screen]\nscale=%s\n' "$S" >"$PROG/config.ini"
+  start_game
+  wait_window Korvala
+  for _ in $(seq 100); do
+    xwininfo -id "$WIN" 2>/dev/null | grep -q "geometry $((800 * S))x$((600 * S))+$OX+$OY" && break
+    sleep 0.05
+  done
+  for _ in $(seq 100); do
+    [ "$(colour)" != "0 0 0" ] && break
+    sleep 0.05
+  done
+  sleep 0.5
+  local splash menu mails
+  splash=$(colour)
+  click_picture 300 300  # skips the intro
+  menu=$(changed_from "$splash")
+  click_picture 560 200  # "Sākt": the mails, which stand still
+  mails=$(changed_from "$menu")
+  [ "$mails" != "$menu" ] || fail "scale $S: the click on \"Sākt\" missed"
+  sleep 0.5
+
+  press F12
+  local shot=""
+  for _ in $(seq 100); do
+    shot=$(ls "$PROG"/screenshots/korvala-*.png 2>/dev/null | head -n 1 || true)
+    [ -n "$shot" ] && grep -q "screenshot saved to $shot" "$WORK/stderr" && break
+    sleep 0.05
+  done
+  [ -n "$shot" ] || fail "scale $S: no screenshot: $(cat "$WORK/stderr")"
+  photo "$WORK/window.png"
+  convert "$shot" -scale "$((100 * S))%" "$WORK/enlarged.png"
+  keep "$WORK/window.png" mails
+  local n
+  n=$(differing "$WORK/window.png" "$WORK/enlarged.png")
+  [ "$n" = 0 ] || fail "scale $S: the window differs from the screenshot enlarged ${S}x in $n pixels"
+
+  click_picture 400 410  # the first answer: the mission start
+  click_picture 700 565  # launch
+  xdotool keydown z      # fire, so that there are shots and smoke over the terrain
+  sleep 1.5
+  photo "$WORK/play.png"
+  sleep 0.3
+  photo "$WORK/later.png"
+  xdotool keyup z
+  keep "$WORK/play.png" play
+  [ "$(differing "$WORK/play.png" "$WORK/later.png")" != 0 ] || fail "scale $S: the mission does not run"
+  if [ "$S" -gt 1 ]; then
+    # Each S x S square to one pixel and back again changes nothing.
+    convert "$WORK/play.png" -sample "$((100 / S))%" -scale "$((100 * S))%" "$WORK/squares.png"
+    n=$(differing "$WORK/play.png" "$WORK/squares.png")
+    [ "$n" = 0 ] || fail "scale $S: $n pixels in play are finer than the frame's"
+  fi
+  kill "$GAME_PID"
+  wait "$GAME_PID" 2>/dev/null || true
+  echo "scale $S: the window is the screenshot enlarged ${S}x; in play the picture is the frame's"
+  rm -rf "$PROG" "$WORK"
+}
+
+run_case 2
+run_case 1
+echo "PASS"
