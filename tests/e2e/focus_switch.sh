@@ -8,12 +8,6 @@ source "$(dirname "$0")/lib.sh"
 start_display 1280x800
 OX=240 OY=100  # the centred 800 x 600 window
 
-click_picture() {  # the picture's point (x, y), on the window or on the full screen
-  local sx=$((OX + $1)) sy=$((OY + $2))
-  xdotool mousemove "$sx" "$sy" sleep 0.1 mousemove $((sx + 1)) "$sy" sleep 0.3
-  xdotool click 1
-  sleep 0.5
-}
 # The middle of the screen changes by itself within 0.4 s: a mission runs there.
 mission_running() {
   local a b
@@ -28,15 +22,6 @@ wait_running() {
     if mission_running; then [ "$1" = 1 ] && return 0; else [ "$1" = 0 ] && return 0; fi
   done
   return 1
-}
-wait_geometry() {
-  local info=""
-  for _ in $(seq 100); do
-    info=$(xwininfo -id "$WIN" 2>/dev/null || true)
-    grep -q "geometry $1" <<<"$info" && grep -q IsViewable <<<"$info" && return 0
-    sleep 0.05
-  done
-  fail "$CASE: window geometry is not $1: $(grep -e geometry -e 'Map State' <<<"$info")"
 }
 
 run_case() {

@@ -6,8 +6,8 @@
 BUILD="$1"
 source "$(dirname "$0")/lib.sh"
 start_display 1280x800
-SCALE_NUM=4 SCALE_DEN=3  # 800 / 600
-OFFSET_X=107             # (1280 - 800 * 4 / 3) / 2
+PIC_NUM=4 PIC_DEN=3  # 800 / 600
+OX=107 OY=0          # (1280 - 800 * 4 / 3) / 2
 
 # Pixel colour of the screen at (x, y) as "r g b".
 pixel() {
@@ -16,15 +16,8 @@ pixel() {
 }
 # The average colour of the picture's area.
 picture_colour() {
-  import -window root -crop 1066x800+"$OFFSET_X"+0 +repage -resize 1x1\! -depth 8 txt:- 2>/dev/null |
+  import -window root -crop 1066x800+"$OX"+0 +repage -resize 1x1\! -depth 8 txt:- 2>/dev/null |
     sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1
-}
-# Clicks the picture's point (x, y) in 800 x 600 coordinates.
-click_picture() {
-  local sx=$((OFFSET_X + $1 * SCALE_NUM / SCALE_DEN)) sy=$(($2 * SCALE_NUM / SCALE_DEN))
-  xdotool mousemove "$sx" "$sy" sleep 0.1 mousemove $((sx + 1)) "$sy" sleep 0.3
-  xdotool click 1
-  sleep 0.5
 }
 
 # The picture's colour once it differs from $1 (at most 5 s later).

@@ -69,6 +69,27 @@ wait_exit() {
   set -e
 }
 
+# Clicks the picture's point (x, y), in 800 x 600 coordinates, where the picture's
+# top-left is at (OX, OY) on the screen and each of its pixels is PIC_NUM / PIC_DEN
+# screen pixels wide (1 / 1 unless set). The mouse moves twice, as a hand does.
+click_picture() {
+  local sx=$((OX + $1 * ${PIC_NUM:-1} / ${PIC_DEN:-1})) sy=$((OY + $2 * ${PIC_NUM:-1} / ${PIC_DEN:-1}))
+  xdotool mousemove "$sx" "$sy" sleep 0.1 mousemove $((sx + 1)) "$sy" sleep 0.3
+  xdotool click 1
+  sleep 0.5
+}
+
+# Waits until the window WIN is viewable with geometry $1 (WxH+X+Y; 5 s at most).
+wait_geometry() {
+  local info=""
+  for _ in $(seq 100); do
+    info=$(xwininfo -id "$WIN" 2>/dev/null || true)
+    grep -q "geometry $1" <<<"$info" && grep -q IsViewable <<<"$info" && return 0
+    sleep 0.05
+  done
+  fail "${CASE:-}: window geometry is not $1: $(grep -e geometry -e 'Map State' <<<"$info")"
+}
+
 press() {
   xdotool windowfocus --sync "$WIN" >/dev/null 2>&1 || true
   xdotool key --window "$WIN" --clearmodifiers "$1" 2>/dev/null || xdotool key "$1"

@@ -7,12 +7,6 @@ source "$(dirname "$0")/lib.sh"
 start_display 1024x768
 OX=112 OY=84  # the centred 800 x 600 window
 
-click_picture() {
-  local sx=$((OX + $1)) sy=$((OY + $2))
-  xdotool mousemove "$sx" "$sy" sleep 0.1 mousemove $((sx + 1)) "$sy" sleep 0.3
-  xdotool click 1
-  sleep 0.5
-}
 picture() { import -window root -crop 800x600+$OX+$OY +repage -depth 8 "$1" 2>/dev/null; }
 
 make_install

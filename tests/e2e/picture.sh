@@ -9,13 +9,6 @@ BUILD="$1"
 source "$(dirname "$0")/lib.sh"
 start_display 2048x1536
 
-# Clicks the picture's point (x, y), in 800 x 600 coordinates.
-click_picture() {
-  local sx=$((OX + $1 * S)) sy=$((OY + $2 * S))
-  xdotool mousemove "$sx" "$sy" sleep 0.1 mousemove $((sx + 1)) "$sy" sleep 0.3
-  xdotool click 1
-  sleep 0.5
-}
 # The window's picture as a file $1.
 photo() { import -window root -crop "$((800 * S))x$((600 * S))+$OX+$OY" +repage "$1" 2>/dev/null; }
 colour() {
@@ -36,7 +29,7 @@ differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 keep() { [ -n "${SHOTS:-}" ] && cp "$1" "$SHOTS/picture-scale$S-$2.png"; return 0; }
 
 run_case() {
-  S="$1"
+  S="$1" PIC_NUM="$1"
   OX=$(((2048 - 800 * S) / 2)) OY=$(((1536 - 600 * S) / 2))
   make_install
   printf '[screen]\nscale=%s\n' "$S" >"$PROG/config.ini"

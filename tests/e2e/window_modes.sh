@@ -7,7 +7,7 @@
 BUILD="$1"
 source "$(dirname "$0")/lib.sh"
 start_display 2048x1536
-OX=224 OY=168  # the centred 1600 x 1200 window
+OX=224 OY=168 PIC_NUM=2  # the centred 1600 x 1200 window
 
 # The screen's area WxH+X+Y as a picture file $2.
 photo() { import -window root -crop "$1" +repage "$2" 2>/dev/null; }
@@ -15,13 +15,6 @@ photo() { import -window root -crop "$1" +repage "$2" 2>/dev/null; }
 colour() {
   import -window root -crop 1600x1200+$OX+$OY +repage -resize 1x1\! -depth 8 txt:- 2>/dev/null |
     sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1
-}
-# Clicks the picture's point (x, y), in 800 x 600 coordinates, on the scaled window.
-click_picture() {
-  local sx=$((OX + $1 * 2)) sy=$((OY + $2 * 2))
-  xdotool mousemove "$sx" "$sy" sleep 0.1 mousemove $((sx + 1)) "$sy" sleep 0.3
-  xdotool click 1
-  sleep 0.5
 }
 changed_from() {
   local now
@@ -31,16 +24,6 @@ changed_from() {
     sleep 0.1
   done
   echo "$now"
-}
-# The window's geometry as "WxH+X+Y" once it is viewable with geometry $1 (5 s at most).
-wait_geometry() {
-  local info=""
-  for _ in $(seq 100); do
-    info=$(xwininfo -id "$WIN" 2>/dev/null || true)
-    grep -q "geometry $1" <<<"$info" && grep -q IsViewable <<<"$info" && return 0
-    sleep 0.05
-  done
-  fail "$CASE: window geometry is not $1: $(grep -e geometry -e 'Map State' <<<"$info")"
 }
 # The game is running a mission: the picture changes by itself over a second.
 mission_running() {
