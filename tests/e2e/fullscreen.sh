@@ -14,22 +14,7 @@ pixel() {
   import -window root -crop 1x1+"$1"+"$2" +repage -depth 8 txt:- 2>/dev/null |
     sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1
 }
-# The average colour of the picture's area.
-picture_colour() {
-  import -window root -crop 1066x800+"$OX"+0 +repage -resize 1x1\! -depth 8 txt:- 2>/dev/null |
-    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1
-}
 
-# The picture's colour once it differs from $1 (at most 5 s later).
-changed_from() {
-  local colour
-  for _ in $(seq 50); do
-    colour=$(picture_colour)
-    [ "$colour" != "$1" ] && break
-    sleep 0.1
-  done
-  echo "$colour"
-}
 
 run_case() {
   make_install

@@ -79,6 +79,24 @@ click_picture() {
   sleep 0.5
 }
 
+# The average colour of the picture's area (placed as for click_picture), as "r g b".
+picture_colour() {
+  local w=$((800 * ${PIC_NUM:-1} / ${PIC_DEN:-1})) h=$((600 * ${PIC_NUM:-1} / ${PIC_DEN:-1}))
+  import -window root -crop "${w}x${h}+$OX+$OY" +repage -resize 1x1\! -depth 8 txt:- 2>/dev/null |
+    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1
+}
+
+# The picture's colour once it differs from $1 (at most 5 s later).
+changed_from() {
+  local now
+  for _ in $(seq 50); do
+    now=$(picture_colour)
+    [ "$now" != "$1" ] && break
+    sleep 0.1
+  done
+  echo "$now"
+}
+
 # Waits until the window WIN is viewable with geometry $1 (WxH+X+Y; 5 s at most).
 wait_geometry() {
   local info=""

@@ -11,19 +11,6 @@ start_display 2048x1536
 
 # The window's picture as a file $1.
 photo() { import -window root -crop "$((800 * S))x$((600 * S))+$OX+$OY" +repage "$1" 2>/dev/null; }
-colour() {
-  import -window root -crop "$((800 * S))x$((600 * S))+$OX+$OY" +repage -resize 1x1\! -depth 8 txt:- 2>/dev/null |
-    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1
-}
-changed_from() {
-  local now
-  for _ in $(seq 50); do
-    now=$(colour)
-    [ "$now" != "$1" ] && break
-    sleep 0.1
-  done
-  echo "$now"
-}
 # How many pixels of pictures $1 and $2 differ at all.
 differing() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 keep() { [ -n "${SHOTS:-}" ] && cp "$1" "$SHOTS/picture-scale$S-$2.png"; return 0; }
@@ -40,12 +27,12 @@ run_case() {
     sleep 0.05
   done
   for _ in $(seq 100); do
-    [ "$(colour)" != "0 0 0" ] && break
+    [ "$(picture_colour)" != "0 0 0" ] && break
     sleep 0.05
   done
   sleep 0.5
   local splash menu mails
-  splash=$(colour)
+  splash=$(picture_colour)
   click_picture 300 300  # skips the intro
   menu=$(changed_from "$splash")
   click_picture 560 200  # "Sākt": the mails, which stand still

@@ -11,20 +11,6 @@ OX=224 OY=168 PIC_NUM=2  # the centred 1600 x 1200 window
 
 # The screen's area WxH+X+Y as a picture file $2.
 photo() { import -window root -crop "$1" +repage "$2" 2>/dev/null; }
-# The average colour of the window's picture.
-colour() {
-  import -window root -crop 1600x1200+$OX+$OY +repage -resize 1x1\! -depth 8 txt:- 2>/dev/null |
-    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1
-}
-changed_from() {
-  local now
-  for _ in $(seq 50); do
-    now=$(colour)
-    [ "$now" != "$1" ] && break
-    sleep 0.1
-  done
-  echo "$now"
-}
 # The game is running a mission: the picture changes by itself over a second.
 mission_running() {
   local a b
@@ -42,12 +28,12 @@ run_case() {
   wait_window Korvala
   wait_geometry "1600x1200+$OX+$OY"
   for _ in $(seq 100); do
-    [ "$(colour)" != "0 0 0" ] && break
+    [ "$(picture_colour)" != "0 0 0" ] && break
     sleep 0.05
   done
   sleep 0.5
   local splash menu mails
-  splash=$(colour)
+  splash=$(picture_colour)
   click_picture 300 300  # skips the intro
   menu=$(changed_from "$splash")
   [ "$menu" != "$splash" ] || fail "$CASE: the click did not reach the intro"
