@@ -9,9 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <vector>
 
+#include "platform/DurableFile.h"
 #include "platform/Paths.h"
 
 namespace korvala {
@@ -53,17 +56,17 @@ std::string MakeDirectories(const fs::path& Directory) {
   return {};
 }
 
-// Copies From to To through a temporary file renamed into place, so a failure leaves
-// no half file. Empty on success, else the reason.
+// Copies From to To, where no file is yet, through a new file that takes To's name
+// whole, so a failure leaves no half file. Empty on success (or when another copy of
+// the game made To meanwhile), else the reason.
 std::string CopyFile(const fs::path& From, const fs::path& To) {
-  const fs::path Temporary = To.string() + ".tmp";
-  std::error_code Error;
-  fs::copy_file(From, Temporary, fs::copy_options::overwrite_existing, Error);
-  if (!Error) fs::rename(Temporary, To, Error);
-  if (!Error) return {};
-  std::error_code Ignored;
-  fs::remove(Temporary, Ignored);
-  return Error.message();
+  std::ifstream In(From, std::ios::binary);
+  if (!In) return std::strerror(errno);
+  const std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+  if (In.bad()) return "cannot read it";
+  TFileFailure Failure;
+  if (CreateFileDurably(To.string(), Bytes, Failure) == TDurableFile::dfFailed) return Failure.Reason;
+  return {};
 }
 
 std::string Unsaved(const std::string& Reason) {

@@ -7,17 +7,18 @@
 // of the game do not lose each other's updates) and is refused when that read fails.
 // It goes through a symbolic link to the file it names and keeps the file's owner and
 // permissions. The new content is written to an unnamed file in the same folder,
-// flushed and renamed over the old one, so the old file survives any failure or kill.
+// flushed and renamed over the old one, so the old file survives any failure or kill
+// (UpdateFileLocked, platform/DurableFile.h).
 // A file with more than one name (hard links), or one in a folder where no file can be
 // created, is rewritten in place instead: overwritten, flushed, then cut to length.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/DurableFile.h"
 
 namespace korvala {
 
@@ -49,20 +50,11 @@ class TIniFile {
   // What identifies the file's current contents on disk without reading it: its
   // modification time, size and inode; nullopt when it does not exist. A caller can
   // keep values it read and read again only when this changes.
-  struct TStamp {
-    int64_t ModifiedNs = 0;
-    int64_t Size = 0;
-    uint64_t Inode = 0;
-    friend bool operator==(const TStamp&, const TStamp&) = default;
-  };
+  using TStamp = TFileStamp;
   std::optional<TStamp> Stamp() const;
 
   // The integer forms the reads accept.
   static std::optional<int32_t> ParseInteger(std::string_view Text);
-
-  // The read(2) used on the file's descriptor; tests replace it to make a read fail.
-  using TReadCall = ssize_t (*)(int Fd, void* Buffer, size_t Count);
-  static TReadCall ReadCall;
 
  private:
   std::string FFileName;

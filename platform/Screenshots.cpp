@@ -51,16 +51,7 @@ void TScreenshotWriter::ReportOnStderr(const std::string& FileName, const std::s
   }
 }
 
-TScreenshotWriter::TScreenshotWriter() : FReport(ReportOnStderr), FThread([this] { Work(); }) {}
-
-TScreenshotWriter::~TScreenshotWriter() {
-  {
-    std::lock_guard Lock(FLock);
-    FEnd = true;
-  }
-  FWake.notify_all();
-  FThread.join();
-}
+TScreenshotWriter::TScreenshotWriter() : FReport(ReportOnStderr) {}
 
 void TScreenshotWriter::SetFolder(const std::string& Folder) {
   std::lock_guard Lock(FLock);
@@ -73,35 +64,23 @@ void TScreenshotWriter::SetReport(TReport Report) {
 }
 
 void TScreenshotWriter::Save(TImage Picture, const std::tm& Time) {
+  std::string Folder;
   {
     std::lock_guard Lock(FLock);
-    FJobs.push_back(TJob{std::move(Picture), Time, FFolder});
+    Folder = FFolder;
   }
-  FWake.notify_all();
-}
-
-void TScreenshotWriter::Flush() {
-  std::unique_lock Lock(FLock);
-  FIdle.wait(Lock, [this] { return FJobs.empty() && !FBusy; });
-}
-
-void TScreenshotWriter::Work() {
-  std::unique_lock Lock(FLock);
-  for (;;) {
-    FWake.wait(Lock, [this] { return FEnd || !FJobs.empty(); });
-    if (FJobs.empty()) return;  // ending, nothing left to write
-    TJob Job = std::move(FJobs.front());
-    FJobs.pop_front();
-    FBusy = true;
-    const TReport Report = FReport;
-    Lock.unlock();
+  FWriter.Add([this, Picture = std::move(Picture), Time, Folder = std::move(Folder)] {
+    TReport Report;
+    {
+      std::lock_guard Lock(FLock);
+      Report = FReport;
+    }
     std::string Error;
-    const std::string Path = WriteScreenshot(Job.Picture, Job.Time, Job.Folder, Error);
+    const std::string Path = WriteScreenshot(Picture, Time, Folder, Error);
     if (Report) Report(Path, Error);
-    Lock.lock();
-    FBusy = false;
-    if (FJobs.empty()) FIdle.notify_all();
-  }
+  });
 }
+
+void TScreenshotWriter::Flush() { FWriter.Flush(); }
 
 }  // namespace korvala

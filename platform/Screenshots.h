@@ -1,16 +1,14 @@
 // Screenshots written in the background: the window hands over a copy of the picture
-// and goes on at once; one worker thread names the file (by the time the picture was
+// and goes on at once; a background writer names the file (by the time the picture was
 // taken, unique within the folder), writes the PNG and says on stderr where it went.
 #pragma once
 
-#include <condition_variable>
 #include <ctime>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "platform/BackgroundWriter.h"
 #include "platform/Image.h"
 
 namespace korvala {
@@ -20,8 +18,7 @@ class TScreenshotWriter {
   // Reports each result: the file written, or an empty name and the reason.
   using TReport = std::function<void(const std::string& FileName, const std::string& Error)>;
 
-  TScreenshotWriter();
-  ~TScreenshotWriter();  // writes what is queued, then ends the thread
+  TScreenshotWriter();  // destroyed, it first writes what is queued
 
   void SetFolder(const std::string& Folder);  // where the files go; created when needed
   void SetReport(TReport Report);             // the default: ReportOnStderr
@@ -31,22 +28,10 @@ class TScreenshotWriter {
   void Flush();  // waits until everything queued is written (tests)
 
  private:
-  struct TJob {
-    TImage Picture;
-    std::tm Time;
-    std::string Folder;
-  };
-  void Work();
-
-  std::mutex FLock;
-  std::condition_variable FWake;
-  std::condition_variable FIdle;
-  std::deque<TJob> FJobs;
-  bool FBusy = false;
-  bool FEnd = false;
+  std::mutex FLock;  // the folder and the report, set from other threads
   std::string FFolder;
   TReport FReport;
-  std::thread FThread;
+  TBackgroundWriter FWriter;  // last: its jobs use the members above until it has ended
 };
 
 // Writes Picture into Folder as a new file named for Time; returns its path, or an

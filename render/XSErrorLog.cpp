@@ -1,9 +1,9 @@
 #include "render/XSErrorLog.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
+
+#include "platform/DurableFile.h"
 
 namespace korvala {
 
@@ -35,16 +35,9 @@ void TXSErrorLog::AddLine(const std::string& Text) {
 
   std::string Content;
   for (const std::string& L : Lines) Content += L + "\r\n";
-  // Written beside the file and renamed over it, so a failed write keeps the old log.
-  const std::string Temporary = FileName + ".tmp";
-  std::FILE* File = std::fopen(Temporary.c_str(), "wb");
-  bool Written = File && std::fwrite(Content.data(), 1, Content.size(), File) == Content.size();
-  const int Error = errno;
-  if (File) Written = (std::fclose(File) == 0) && Written;
-  if (!Written || std::rename(Temporary.c_str(), FileName.c_str()) != 0) {
-    const std::string Reason = std::strerror(Written ? errno : Error);
-    std::remove(Temporary.c_str());
-    throw std::runtime_error("Cannot write the error log " + FileName + ": " + Reason);
+  // Replaced whole, so a failed write keeps the old log.
+  if (const TFileFailure Failure = WriteFileDurably(FileName, Content)) {
+    throw std::runtime_error("Cannot write the error log " + FileName + ": " + Failure.Reason);
   }
 }
 

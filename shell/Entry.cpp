@@ -34,8 +34,8 @@
 #include "platform/Window.h"
 #include "shell/CommandLine.h"
 #include "shell/Form1.h"
-#include "shell/Replay.h"
 #include "shell/ReplayMain.h"
+#include "shell/ReplayWriter.h"
 
 namespace {
 

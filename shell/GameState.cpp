@@ -1,7 +1,6 @@
 #include "shell/GameState.h"
 
 #include <bit>
-#include <cstring>
 #include <type_traits>
 
 #include "shell/Form1.h"
@@ -69,44 +68,33 @@ class TStateWriter {
 // in its group before anything is allocated.
 class TStateReader {
  public:
-  TStateReader(const uint8_t* Data, size_t Size) : FAt(Data), FEnd(Data + Size) {}
+  TStateReader(const uint8_t* Data, size_t Size) : FIn(Data, Size, "game state", "the stream ends early") {}
 
-  bool AtEnd() const { return FAt == FEnd; }
+  bool AtEnd() const { return FIn.AtEnd(); }
+  [[noreturn]] void Fail(const std::string& What) const { FIn.Bad(What); }
 
   template <typename TFields>
   void Group(int Id, TFields&& Fields) {
-    uint8_t Got = 0;
-    Take(&Got, 1);
-    if (Got != Id) Fail(std::string("expected the ") + kGroupNames[Id] + " group");
+    if (FIn.U8() != Id) Fail(std::string("expected the ") + kGroupNames[Id] + " group");
     const uint32_t Length = Get(4);
-    if (Length > static_cast<size_t>(FEnd - FAt)) Fail(std::string("the ") + kGroupNames[Id] + " group is cut short");
-    const uint8_t* Saved = FEnd;
-    FEnd = FAt + Length;
+    if (Length > FIn.Left()) Fail(std::string("the ") + kGroupNames[Id] + " group is cut short");
+    const uint8_t* Outer = FIn.Narrow(Length);
     Fields();
-    if (FAt != FEnd) Fail(std::string("the ") + kGroupNames[Id] + " group has bytes left over");
-    FEnd = Saved;
+    if (!FIn.AtEnd()) Fail(std::string("the ") + kGroupNames[Id] + " group has bytes left over");
+    FIn.Widen(Outer);
   }
   void I32(int32_t& V) { V = static_cast<int32_t>(Get(4)); }
   void U32(uint32_t& V) { V = Get(4); }
   void Bool(bool& V) {
-    uint8_t B = 0;
-    Take(&B, 1);
+    const uint8_t B = FIn.U8();
     if (B > 1) Fail("a flag is neither 0 nor 1");
     V = B != 0;
   }
-  void F64(double& V) {
-    const uint64_t Low = Get(4);
-    const uint64_t High = Get(4);
-    V = std::bit_cast<double>(Low | (High << 32));
-  }
-  void Str(std::string& V) {
-    const uint32_t Length = Count();
-    V.assign(reinterpret_cast<const char*>(FAt), Length);
-    FAt += Length;
-  }
+  void F64(double& V) { V = std::bit_cast<double>(FIn.LE(8)); }
+  void Str(std::string& V) { V = FIn.Text(FIn.Count()); }
   template <typename T, typename TFields, typename TLive = bool>
   void List(std::vector<T>& V, TFields&& Fields, TLive = {}) {
-    const uint32_t N = Count();  // every element takes at least one byte
+    const uint32_t N = FIn.Count();  // every element takes at least one byte
     V.assign(N, T{});
     for (T& E : V) Fields(E);
   }
@@ -116,9 +104,9 @@ class TStateReader {
     for (T& E : V) Fields(E);
   }
   void Flags(std::vector<TMission>& Missions) {
-    const uint32_t Count1 = Count();
+    const uint32_t Count1 = FIn.Count();
     for (uint32_t m = 0; m < Count1; ++m) {
-      const uint32_t Steps = Count();
+      const uint32_t Steps = FIn.Count();
       for (uint32_t s = 0; s < Steps; ++s) {
         bool Started = false;
         Bool(Started);
@@ -128,27 +116,8 @@ class TStateReader {
   }
 
  private:
-  [[noreturn]] static void Fail(const std::string& What) { throw TReplayError("Bad game state: " + What + "."); }
-  void Take(uint8_t* Out, size_t N) {
-    if (static_cast<size_t>(FEnd - FAt) < N) Fail("the stream ends early");
-    std::memcpy(Out, FAt, N);
-    FAt += N;
-  }
-  uint32_t Get(int Bytes) {
-    uint8_t B[4] = {};
-    Take(B, static_cast<size_t>(Bytes));
-    uint32_t V = 0;
-    for (int i = 0; i < Bytes; ++i) V |= static_cast<uint32_t>(B[i]) << (8 * i);
-    return V;
-  }
-  // A count of items that take at least a byte each: no more than the bytes left.
-  uint32_t Count() {
-    const uint32_t N = Get(4);
-    if (N > static_cast<size_t>(FEnd - FAt)) Fail("a count exceeds the bytes left");
-    return N;
-  }
-  const uint8_t* FAt;
-  const uint8_t* FEnd;
+  uint32_t Get(int Bytes) { return static_cast<uint32_t>(FIn.LE(Bytes)); }
+  TByteReader FIn;
 };
 
 // Digests each group without a stream: one word per field. A list's finished entries
@@ -466,7 +435,7 @@ void WriteGameState(const TForm1& Form, std::vector<uint8_t>& Out) {
 void ReadGameState(TForm1& Form, const uint8_t* Data, size_t Size) {
   TStateReader Reader(Data, Size);
   VisitState(Form, Reader);
-  if (!Reader.AtEnd()) throw TReplayError("Bad game state: bytes follow its last group.");
+  if (!Reader.AtEnd()) Reader.Fail("bytes follow its last group");
 }
 
 void DigestGameState(const TForm1& Form, TGroupDigests& Out, TDigestCursors* Cursors) {

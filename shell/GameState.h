@@ -7,9 +7,10 @@
 
 #include <array>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "shell/ByteReader.h"  // TReplayError
 
 namespace korvala {
 
@@ -35,12 +36,6 @@ enum TStateGroup : uint8_t {
 };
 
 const char* StateGroupName(int Group);
-
-// A malformed stream or file; the message says what is wrong.
-class TReplayError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // A streaming 64-bit digest of bytes: eight bytes at a time (little-endian), each word
 // mixed in by a bijective step, so any one changed word changes the result.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 
@@ -123,7 +124,7 @@ TEST_P(DataDirectoryChoice, PicksCreatesAndSeedsTheRightFolder) {
   const fs::path Config = fs::path(Data.Directory) / "config.ini";
   if (Case.Seeded) {
     EXPECT_EQ(ReadText(Config), "[profili]\nprofils=3\n");
-    EXPECT_FALSE(fs::exists(Config.string() + ".tmp"));
+    EXPECT_EQ(test::FolderNames(Data.Directory), std::vector<std::string>{"config.ini"}) << "no temporary is left";
   }
   if (Case.XdgConfig) {
     EXPECT_EQ(ReadText(Base / "xdg" / "korvala" / "config.ini"), "[profili]\nprofils=7\n") << "never seeded over";

@@ -21,7 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/DurableFile.h"
 #include "platform/IniFile.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace korvala {
@@ -30,48 +32,14 @@ namespace {
 using test::TTempDir;
 namespace fs = std::filesystem;
 
-constexpr uid_t Nobody = 65534;
-const bool AsRoot = geteuid() == 0;
+using test::AsRoot;
+using test::Nobody;
+using test::TOutcome;
 
-struct TOutcome {
-  int Exit = -1;  // 0: every write returned true, 1: one returned false, else a crash
-  std::string Said;
-};
-
-// Runs Body in a child process, as "nobody" when Unprivileged and running as root,
-// under a file-size limit of Limit bytes when Limit > 0. SIGXFSZ is ignored as the game
-// does. Body's result is the exit code; what it writes on stderr comes back.
+// Runs the writes of Body in a child process (see test::RunInChild): exit 0 when Body
+// returned true, 1 when not.
 TOutcome RunInChild(const std::function<bool()>& Body, bool Unprivileged, rlim_t Limit = 0) {
-  int Pipe[2];
-  if (pipe(Pipe) != 0) return {};
-  const pid_t Child = fork();
-  if (Child == 0) {
-    close(Pipe[0]);
-    dup2(Pipe[1], STDERR_FILENO);
-    std::signal(SIGXFSZ, SIG_IGN);
-    if (Unprivileged && geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0)) {
-      _exit(3);
-    }
-    if (Limit > 0) {
-      rlimit Small{Limit, Limit};
-      if (setrlimit(RLIMIT_FSIZE, &Small) != 0) _exit(4);
-    }
-    const bool Ok = Body();
-    std::fflush(stderr);
-    _exit(Ok ? 0 : 1);
-  }
-  close(Pipe[1]);
-  TOutcome Outcome;
-  char Buffer[4096];
-  for (ssize_t N; (N = read(Pipe[0], Buffer, sizeof Buffer)) > 0;) {
-    Outcome.Said.append(Buffer, static_cast<size_t>(N));
-  }
-  close(Pipe[0]);
-  int Status = 0;
-  waitpid(Child, &Status, 0);
-  Outcome.Exit = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
-  return Outcome;
+  return test::RunInChild([&] { return Body() ? 0 : 1; }, Unprivileged, Limit);
 }
 
 std::set<std::string> Names(const std::string& Dir) {
@@ -251,7 +219,7 @@ TEST(IniFileSituations, AReadErrorPartWayRefusesTheWrite) {
   const std::string Path = Dir.File("config.ini");
   const TOutcome Outcome = RunInChild(
       [&] {
-        TIniFile::ReadCall = [](int Fd, void* Buffer, size_t) -> ssize_t {
+        FileReadCall = [](int Fd, void* Buffer, size_t) -> std::ptrdiff_t {
           static bool Once = false;
           if (std::exchange(Once, true)) {
             errno = EIO;

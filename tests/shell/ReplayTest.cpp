@@ -14,6 +14,7 @@
 #include "render/DXDirect3DSprites.h"
 #include "shell/Form1.h"
 #include "shell/GameState.h"
+#include "shell/ReplayWriter.h"
 #include "shell/XSTimer.h"
 #include "tests/support/FormFixture.h"
 

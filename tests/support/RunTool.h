@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDir.h"
+
 namespace korvala::test {
 
 struct TToolRun {
@@ -78,16 +80,6 @@ inline TToolRun RunToolWithFileLimit(const std::string& Program, const std::vect
                                         Program};
   ShellArgs.insert(ShellArgs.end(), Args.begin(), Args.end());
   return RunTool("/bin/sh", ShellArgs, ScratchDir);
-}
-
-// The names in Folder, sorted: what a tool left behind there.
-inline std::vector<std::string> FolderNames(const std::string& Folder) {
-  std::vector<std::string> Names;
-  for (const auto& Entry : std::filesystem::directory_iterator(Folder)) {
-    Names.push_back(Entry.path().filename().string());
-  }
-  std::sort(Names.begin(), Names.end());
-  return Names;
 }
 
 }  // namespace korvala::test

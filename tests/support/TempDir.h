@@ -1,10 +1,12 @@
 // A fresh directory per test, removed afterwards, so tests can run in parallel.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace korvala::test {
 
@@ -37,5 +39,15 @@ class TTempDir {
  private:
   std::string FPath;
 };
+
+// The names in Folder, sorted: what a test or a tool left behind there.
+inline std::vector<std::string> FolderNames(const std::string& Folder) {
+  std::vector<std::string> Names;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder)) {
+    Names.push_back(Entry.path().filename().string());
+  }
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
 
 }  // namespace korvala::test

@@ -1,9 +1,9 @@
-// OutputFile: how the tools write what they make. The bytes go to a fresh temporary
-// beside the output, created exclusively (a name already there, link or not, is never
-// opened), are flushed to the disk and renamed over the output in one step. Readers and
-// other builds see the old file or the complete new one, never a mixture; a failure
-// leaves the old file and no temporary. An output that is one of the inputs is refused
-// before anything is written.
+// OutputFile: how the tools write what they make, through a TDurableFile
+// (platform/DurableFile.h): the bytes go to a new file beside the output (an existing
+// name, link or not, is never opened), are flushed to the disk and renamed over the
+// output in one step. Readers and other builds see the old file or the complete new
+// one, never a mixture; a failure leaves the old file and no temporary. An output that
+// is one of the inputs is refused before anything is written.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/DurableFile.h"
 
 namespace korvala::tools {
 
@@ -22,25 +24,20 @@ void RefuseInputAsOutput(const std::filesystem::path& Output,
 
 class TOutputFile {
  public:
-  // Creates the temporary in Output's folder; throws std::runtime_error naming Output.
+  // Creates the new file in Output's folder; throws std::runtime_error naming Output.
   explicit TOutputFile(std::filesystem::path Output);
-  ~TOutputFile();  // removes the temporary unless Commit succeeded
-  TOutputFile(const TOutputFile&) = delete;
-  TOutputFile& operator=(const TOutputFile&) = delete;
 
   void Write(const void* Data, size_t Size);  // all of it, or throws
   void Write(std::string_view Bytes) { Write(Bytes.data(), Bytes.size()); }
-  // Flushes to the disk, renames the temporary over Output and flushes the folder.
+  // Flushes to the disk, renames the new file over Output and flushes the folder.
   void Commit();
-  const std::filesystem::path& Temporary() const { return FTemporary; }
 
  private:
-  [[noreturn]] void Fail(const std::string& What, int Error);
-  void Discard();
+  [[noreturn]] void Fail();
 
   std::filesystem::path FOutput;
-  std::filesystem::path FTemporary;
-  int FFile = -1;
+  TDurableFile FFile;
+  bool FOpen = false;
 };
 
 // Output replaced by Bytes through a TOutputFile.

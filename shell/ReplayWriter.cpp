@@ -1,0 +1,102 @@
+#include "shell/ReplayWriter.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/DurableFile.h"
+#include "platform/Paths.h"
+
+namespace korvala {
+
+std::string ReplayFolder(const std::string& PlayerDirectory) { return JoinPath(PlayerDirectory, "replays"); }
+
+TReplayWriter::TReplayWriter(std::string Folder, std::string PackagePath, int32_t Keep)
+    : FFolder(std::move(Folder)), FPackagePath(std::move(PackagePath)), FKeep(Keep) {}
+
+bool IsRecordedReplayName(const std::string& Name, std::pair<std::string, int32_t>* Order) {
+  // "YYYY-MM-DD_HH-MM-SS_mission" digits, then "-" and a number from 2 for more in one
+  // second, then ".kvr".
+  static constexpr std::string_view Stamp = "9999-99-99_99-99-99_mission";
+  const auto Digit = [](char C) { return C >= '0' && C <= '9'; };
+  const auto Digits = [&](size_t& At) {
+    const size_t From = At;
+    while (At < Name.size() && Digit(Name[At]) && At - From < 9) ++At;
+    return At > From && (At == Name.size() || !Digit(Name[At]));
+  };
+  if (Name.size() < Stamp.size()) return false;
+  for (size_t i = 0; i < Stamp.size(); ++i) {
+    if (Stamp[i] == '9' ? !Digit(Name[i]) : Name[i] != Stamp[i]) return false;
+  }
+  size_t At = Stamp.size();
+  if (!Digits(At)) return false;
+  int32_t Number = 1;
+  if (At < Name.size() && Name[At] == '-') {
+    const size_t From = ++At;
+    if (!Digits(At)) return false;
+    Number = std::stoi(Name.substr(From, At - From));
+    if (Number < 2) return false;
+  }
+  if (Name.compare(At, std::string::npos, ".kvr") != 0) return false;
+  if (Order) *Order = {Name.substr(0, 19), Number};
+  return true;
+}
+
+void TReplayWriter::Add(TReplayFile&& File) {
+  FWriter.Add([this, File = std::move(File)]() mutable { Write(File); });
+}
+
+void TReplayWriter::Flush() { FWriter.Flush(); }
+
+void TReplayWriter::Write(TReplayFile& File) {
+  if (!FPackageKnown) {
+    FPackageDigest = FileDigest(FPackagePath);
+    FPackageKnown = true;
+  }
+  File.PackageDigest = FPackageDigest;
+  if (mkdir(FFolder.c_str(), 0777) != 0 && errno != EEXIST) {
+    std::fprintf(stderr, "Korvala: could not make the replay folder %s: %s\n", FFolder.c_str(), std::strerror(errno));
+    return;
+  }
+  const time_t Now = time(nullptr);
+  tm Local{};
+  localtime_r(&Now, &Local);
+  char Stamp[32];
+  std::strftime(Stamp, sizeof Stamp, "%Y-%m-%d_%H-%M-%S", &Local);
+  std::string Base = std::string(Stamp) + "_mission" + std::to_string(File.Mission);
+  std::string Path = JoinPath(FFolder, Base + ".kvr");
+  for (int n = 2; access(Path.c_str(), F_OK) == 0 && n < 1000; ++n) {
+    Path = JoinPath(FFolder, Base + "-" + std::to_string(n) + ".kvr");
+  }
+  const std::vector<uint8_t> Data = EncodeReplay(File);
+  // Put in place whole, so a crash never leaves half a replay.
+  const TFileFailure Failure =
+      WriteFileDurably(Path, std::string_view(reinterpret_cast<const char*>(Data.data()), Data.size()));
+  if (Failure) {
+    std::fprintf(stderr, "Korvala: could not write the replay %s: %s\n", Path.c_str(), Failure.Reason.c_str());
+    return;
+  }
+  // Keep the newest of our own recordings: by date and time, then by the number that
+  // tells the files of one second apart.
+  std::vector<std::pair<std::pair<std::string, int32_t>, std::string>> Ours;
+  if (DIR* Dir = opendir(FFolder.c_str())) {
+    while (const dirent* Entry = readdir(Dir)) {
+      std::pair<std::string, int32_t> Order;
+      if (IsRecordedReplayName(Entry->d_name, &Order)) Ours.emplace_back(std::move(Order), Entry->d_name);
+    }
+    closedir(Dir);
+  }
+  std::sort(Ours.begin(), Ours.end());
+  const size_t Keep = static_cast<size_t>(std::max(FKeep.load(), 1));
+  for (size_t i = 0; i + Keep < Ours.size(); ++i) std::remove(JoinPath(FFolder, Ours[i].second).c_str());
+}
+
+}  // namespace korvala
