@@ -91,6 +91,10 @@ bool ReadImageSize(const void* Data, size_t Size, int32_t& Width, int32_t& Heigh
   return true;
 }
 
+// The first call of anything that needs the features (here the SIMD alignment that
+// every surface is allocated with) works them out.
+void BeginDecodingThreads() { SDL_SIMDGetAlignment(); }
+
 void EndDecodingThread() { SDL_TLSCleanup(); }
 
 std::string OversizeReason(int32_t Width, int32_t Height, int32_t MaxSide) {

@@ -21,6 +21,13 @@ struct TImage {
 // allow less.
 inline constexpr int32_t MaxImageSide = 8192;
 
+// Called by the thread that starts decoding threads, before it starts them. SDL works
+// out the processor's features when first asked, without a lock: a thread asking
+// while another one is at it is told there are none, which can stick for the process
+// (then no sound converts for the audio device: "No conversion from source format to
+// float available"). Asked here, they are known before a second thread asks.
+void BeginDecodingThreads();
+
 // Frees what decoding keeps in the calling thread's storage (the decoder's error text);
 // a thread of our own that decoded calls it before it ends.
 void EndDecodingThread();

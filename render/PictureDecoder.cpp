@@ -9,6 +9,7 @@ TPictureDecoder::TPictureDecoder(std::vector<std::unique_ptr<TMemoryStream>> Pic
   // One core is left to start-up, which makes the renderer meanwhile.
   const unsigned Cores = std::max(2u, std::thread::hardware_concurrency());
   const size_t Count = std::min<size_t>({Cores - 1, 3, FBytes.size()});
+  if (Count > 0) BeginDecodingThreads();
   for (size_t i = 0; i < Count; ++i) FWorkers.emplace_back([this] { Work(); });
   if (FWorkers.empty()) FFinished.notify_all();
 }
