@@ -108,6 +108,31 @@ wait_geometry() {
   fail "${CASE:-}: window geometry is not $1: $(grep -e geometry -e 'Map State' <<<"$info")"
 }
 
+hold() {  # hold key $1 for $2 seconds
+  xdotool keydown --window "$WIN" "$1" 2>/dev/null || xdotool keydown "$1"
+  sleep "$2"
+  xdotool keyup --window "$WIN" "$1" 2>/dev/null || xdotool keyup "$1"
+}
+
+# On the centred 800 x 600 window of a 1024 x 768 screen: points at (x, y) and clicks
+# until the picture changes ($3 names the step when it does not). The picture is taken
+# with the pointer already over the item, so a highlighted button does not count as the
+# click's effect; a slow build (a sanitizer's) gets five tries.
+step() {
+  local x=$((112 + $1)) y=$((84 + $2)) before
+  xdotool mousemove "$x" "$y" sleep 0.2 mousemove $((x + 1)) "$y"
+  sleep 0.5
+  before=$(window_colour)
+  for _ in 1 2 3 4 5; do
+    xdotool mousemove "$x" "$y" sleep 0.1 mousemove $((x + 1)) "$y" sleep 0.2 click 1
+    for _ in $(seq 8); do
+      sleep 0.1
+      [ "$(window_colour)" != "$before" ] && return 0
+    done
+  done
+  fail "$3: the picture did not change"
+}
+
 press() {
   xdotool windowfocus --sync "$WIN" >/dev/null 2>&1 || true
   xdotool key --window "$WIN" --clearmodifiers "$1" 2>/dev/null || xdotool key "$1"

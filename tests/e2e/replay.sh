@@ -18,26 +18,7 @@ click_at() {
   xdotool click 1
   sleep 0.4
 }
-hold() {  # hold key $1 for $2 seconds
-  xdotool keydown --window "$WIN" "$1" 2>/dev/null || xdotool keydown "$1"
-  sleep "$2"
-  xdotool keyup --window "$WIN" "$1" 2>/dev/null || xdotool keyup "$1"
-}
 
-# Points at (x, y) and clicks until the picture changes; the picture is taken after the
-# pointer is over the item, so a highlighted button does not count as the click's effect.
-step() {
-  local x=$((112 + $1)) y=$((84 + $2)) before
-  xdotool mousemove "$x" "$y" sleep 0.2 mousemove $((x + 1)) "$y"
-  sleep 0.5
-  before=$(window_colour)
-  for _ in 1 2 3 4 5; do
-    xdotool mousemove "$x" "$y" sleep 0.1 mousemove $((x + 1)) "$y" sleep 0.2 click 1
-    sleep 0.6
-    [ "$(window_colour)" != "$before" ] && return 0
-  done
-  fail "$3: the picture did not change"
-}
 
 sleep 6.5                        # the intro ends by itself: the main menu
 step 560 200 "start"             # "Sākt": the mails

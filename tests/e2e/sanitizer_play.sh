@@ -18,25 +18,6 @@ make_install
 start_game
 wait_window Korvala
 
-hold() {  # hold key $1 for $2 seconds
-  xdotool keydown --window "$WIN" "$1" 2>/dev/null || xdotool keydown "$1"
-  sleep "$2"
-  xdotool keyup --window "$WIN" "$1" 2>/dev/null || xdotool keyup "$1"
-}
-# Points at (x, y) and clicks until the picture changes (the sanitizer build is slow to
-# answer); the picture is taken with the pointer already over the item.
-step() {
-  local x=$((112 + $1)) y=$((84 + $2)) before
-  xdotool mousemove "$x" "$y" sleep 0.2 mousemove $((x + 1)) "$y"
-  sleep 0.5
-  before=$(window_colour)
-  for _ in 1 2 3 4 5; do
-    xdotool mousemove "$x" "$y" sleep 0.1 mousemove $((x + 1)) "$y" sleep 0.2 click 1
-    sleep 0.8
-    [ "$(window_colour)" != "$before" ] && return 0
-  done
-  fail "$3: the picture did not change"
-}
 window_picture() { import -window root -crop 800x600+112+84 +repage -depth 8 rgb:- 2>/dev/null | md5sum; }
 
 sleep 1
