@@ -54,23 +54,30 @@ void RememberXWindow(SDL_Window* Window) {
   }
 }
 
-// Whether a window manager runs on Window's display (one announces itself on the
-// root window). Without X11 one is assumed.
-bool HasWindowManager(SDL_Window* Window) {
-  SDL_SysWMinfo Info;
-  SDL_VERSION(&Info.version);
-  if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return true;
-  ::Display* Dpy = Info.info.x11.display;
+// The window a window manager announces itself by on the root window, None without one.
+::Window ManagerWindow(::Display* Dpy) {
   const Atom Check = XInternAtom(Dpy, "_NET_SUPPORTING_WM_CHECK", True);
-  if (Check == None) return false;
+  if (Check == None) return None;
   Atom Type = None;
   int Format = 0;
   unsigned long Count = 0, After = 0;
   unsigned char* Data = nullptr;
-  const int Got = XGetWindowProperty(Dpy, DefaultRootWindow(Dpy), Check, 0, 1, False, XA_WINDOW,
-                                     &Type, &Format, &Count, &After, &Data);
+  ::Window Manager = None;
+  if (XGetWindowProperty(Dpy, DefaultRootWindow(Dpy), Check, 0, 1, False, XA_WINDOW, &Type, &Format, &Count,
+                         &After, &Data) == Success &&
+      Data && Count == 1) {
+    Manager = *reinterpret_cast<::Window*>(Data);
+  }
   if (Data) XFree(Data);
-  return Got == Success && Count == 1;
+  return Manager;
+}
+
+// Whether a window manager runs on Window's display. Without X11 one is assumed.
+bool HasWindowManager(SDL_Window* Window) {
+  SDL_SysWMinfo Info;
+  SDL_VERSION(&Info.version);
+  if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return true;
+  return ManagerWindow(Info.info.x11.display) != None;
 }
 
 // Whether the keyboard focus is now on a window of another program: not on ours, not
@@ -95,22 +102,7 @@ std::optional<bool> FocusWentToAnotherWindow(SDL_Window* Window) {
     if (Children) XFree(Children);
     W = Parent;
   }
-  const Atom Check = XInternAtom(Dpy, "_NET_SUPPORTING_WM_CHECK", True);
-  if (Check != None) {
-    Atom Type = None;
-    int Format = 0;
-    unsigned long Count = 0, After = 0;
-    unsigned char* Data = nullptr;
-    bool Manager = false;
-    if (XGetWindowProperty(Dpy, Root, Check, 0, 1, False, XA_WINDOW, &Type, &Format, &Count, &After, &Data) ==
-            Success &&
-        Data && Count == 1) {
-      Manager = *reinterpret_cast<::Window*>(Data) == Focus;
-    }
-    if (Data) XFree(Data);
-    if (Manager) return false;
-  }
-  return true;
+  return ManagerWindow(Dpy) != Focus;
 }
 
 // Puts Window over the whole display it is on.
