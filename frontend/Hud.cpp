@@ -42,11 +42,15 @@ void TForm1::FormNotice(const std::string& Text) {
   std::lock_guard Lock(FLock);
   if (HoldNotice(Text)) return;
   PutNotice(Text);
-  if (FMode == 2 && FTape->Mode() != TReplayTape::tmPlay) {
-    FShownNotice = FInfoText;  // watched, so that a radio text does not cut it short
-    FShownNoticeTick = FInfoTick;
-    FNoticesHeld = true;
-  }
+  if (FMode == 2 && FTape->Mode() != TReplayTape::tmPlay) WatchShownNotice();
+}
+
+// The notice just put on the ticker is watched, so that a radio text does not cut it
+// short unseen.
+void TForm1::WatchShownNotice() {
+  FShownNotice = FInfoText;
+  FShownNoticeTick = FInfoTick;
+  FNoticesHeld = true;
 }
 
 void TForm1::PutNotice(const std::string& Text) {
@@ -63,8 +67,10 @@ void TForm1::PutNotice(const std::string& Text) {
 // mission runs or is paused.
 bool TForm1::HoldNotice(const std::string& Text) {
   constexpr size_t kMaxHeld = 8;  // more in a few seconds are not all worth reading
-  if (FTape->Mode() == TReplayTape::tmPlay) return false;
-  if (!(FMode == 2 || FPaused) || (FHeldNotices.empty() && (FMode != 2 || !TickerBusy()))) return false;
+  const bool InMission = FMode == 2 || FPaused;
+  if (FTape->Mode() == TReplayTape::tmPlay || !InMission) return false;
+  const bool Waits = !FHeldNotices.empty() || (FMode == 2 && TickerBusy());
+  if (!Waits) return false;
   if (FHeldNotices.size() < kMaxHeld) FHeldNotices.push_back(Text);
   FNoticesHeld = true;
   return true;
@@ -89,11 +95,10 @@ void TForm1::PassHeldNotice() {
     FHeldNotices.clear();  // the mission is over: there is no ticker to show them on
     FShownNotice.clear();
   } else if (!FHeldNotices.empty() && FMode == 2 && !FPaused && !TickerBusy()) {
-    FShownNotice = std::move(FHeldNotices.front());
+    const std::string Text = std::move(FHeldNotices.front());
     FHeldNotices.erase(FHeldNotices.begin());
-    PutNotice(FShownNotice);
-    FShownNotice = FInfoText;
-    FShownNoticeTick = FInfoTick;
+    PutNotice(Text);
+    WatchShownNotice();
   }
   FNoticesHeld = !FHeldNotices.empty() || !FShownNotice.empty();
 }
@@ -103,7 +108,6 @@ int32_t TForm1::CountSpaces(std::string_view Text) {
   for (const char C : Text) Count += C == ' ' ? 1 : 0;
   return Count;
 }
-
 
 // Read on the real clock, past the tape: whether a notice waits is not the game's
 // reading. The out-of-ammunition text, set again every frame, keeps the ticker busy.

@@ -245,6 +245,7 @@ class TForm1 : public TComponent, public IFormEvents {
   bool TickerBusy() const;                 // a text of the mission's is still shown
   bool HoldNotice(const std::string& Text);  // true: it waits; the lock is held
   void PutNotice(const std::string& Text);   // the recorded handler call; the lock is held
+  void WatchShownNotice();                   // after PutNotice showed one live; the lock is held
   void PassHeldNotice();                     // after a frame: the next one, if the ticker is free
   void HoldTimerUntilNextFrame();
 
