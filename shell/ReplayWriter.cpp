@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -71,17 +70,21 @@ void TReplayWriter::Write(TReplayFile& File) {
   localtime_r(&Now, &Local);
   char Stamp[32];
   std::strftime(Stamp, sizeof Stamp, "%Y-%m-%d_%H-%M-%S", &Local);
-  std::string Base = std::string(Stamp) + "_mission" + std::to_string(File.Mission);
-  std::string Path = JoinPath(FFolder, Base + ".kvr");
-  for (int n = 2; access(Path.c_str(), F_OK) == 0 && n < 1000; ++n) {
-    Path = JoinPath(FFolder, Base + "-" + std::to_string(n) + ".kvr");
-  }
+  const std::string Base = JoinPath(FFolder, std::string(Stamp) + "_mission" + std::to_string(File.Mission));
   const std::vector<uint8_t> Data = EncodeReplay(File);
-  // Put in place whole, so a crash never leaves half a replay.
-  const TFileFailure Failure =
-      WriteFileDurably(Path, std::string_view(reinterpret_cast<const char*>(Data.data()), Data.size()));
-  if (Failure) {
-    std::fprintf(stderr, "Korvala: could not write the replay %s: %s\n", Path.c_str(), Failure.Reason.c_str());
+  const std::string_view Bytes(reinterpret_cast<const char*>(Data.data()), Data.size());
+  // Put in place whole, so a crash never leaves half a replay, and only under a free
+  // name, so two games recording in the same second never overwrite one another.
+  TDurableFile::TResult Result = TDurableFile::dfExists;
+  TFileFailure Failure;
+  std::string Path;
+  for (int n = 1; Result == TDurableFile::dfExists && n < 1000; ++n) {
+    Path = Base + (n == 1 ? "" : "-" + std::to_string(n)) + ".kvr";
+    Result = CreateFileDurably(Path, Bytes, Failure);
+  }
+  if (Result != TDurableFile::dfDone) {
+    const std::string Reason = Result == TDurableFile::dfExists ? "too many replays of the same second" : Failure.Reason;
+    std::fprintf(stderr, "Korvala: could not write the replay %s: %s\n", Path.c_str(), Reason.c_str());
     return;
   }
   // Keep the newest of our own recordings: by date and time, then by the number that
