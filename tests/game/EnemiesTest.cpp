@@ -27,19 +27,6 @@ class EnemiesTest : public test::TFormFixture {
 
   // The enemy stage inside a frame bracket: what it drew.
   TDrawList Run() { return Stage(&TForm1::RunEnemies); }
-  // A patrolling enemy of a created kind at (X, Y), aiming straight at the player's x
-  // and already at its target height, so that it neither steers nor moves on its own.
-  TEnemy& AddPatrolling(int32_t Kind, double X, double Y) {
-    Form.SpawnEnemy(Kind);
-    TEnemy& E = Form.FEnemies.back();
-    E.X = X;
-    E.Y = Y;
-    E.Arrived = true;
-    E.TargetY = static_cast<int32_t>(Y);
-    E.AimOffset = static_cast<int32_t>(Form.FPlayerX - X);
-    E.LastShotTick = Clock.TickCount();
-    return E;
-  }
 };
 
 TEST_F(EnemiesTest, SpawnEnemyMakesEachKindFromItsRow) {

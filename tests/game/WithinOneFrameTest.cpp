@@ -46,19 +46,6 @@ class WithinOneFrameTest : public test::TFormFixture {
     Clock.Advance(35);
     return Frame();
   }
-  // A patrolling enemy at (X, Y) that neither steers nor moves on its own, aiming at the
-  // plane's x, its shot not due.
-  TEnemy& AddEnemy(int32_t Kind, double X, double Y) {
-    Form.SpawnEnemy(Kind);
-    TEnemy& E = Form.FEnemies.back();
-    E.X = X;
-    E.Y = Y;
-    E.Arrived = true;
-    E.TargetY = static_cast<int32_t>(Y);
-    E.AimOffset = static_cast<int32_t>(Form.FPlayerX - X);
-    E.LastShotTick = Clock.TickCount();
-    return E;
-  }
 };
 
 // A first-gun shot finishes an enemy in stage 8: in that same frame its explosion and
@@ -74,7 +61,7 @@ TEST_F(WithinOneFrameTest, AnEnemyShotDownShowsEverythingOfItsEndInThatFrame) {
     Form.FBonuses.clear();
     Form.FDebris.clear();
     Form.FExplosions.clear();
-    TEnemy& E = AddEnemy(4, 400, 200);  // reference point (432, 232), far from the plane
+    TEnemy& E = AddPatrolling(4, 400, 200);  // reference point (432, 232), far from the plane
     E.HitPoints = 70;
     E.Reward = 300;
     Form.FShots.push_back(TShot{432, 232, 0, false});
@@ -132,7 +119,7 @@ TEST_F(WithinOneFrameTest, ARamAndThePlanesDestructionInTheSameFrame) {
     Begin();
     Form.FHealth = C.Health;
     // Kind 1 (300 hit points, a ram costs 50) 48 px above the plane's reference (368, 568).
-    TEnemy& E = AddEnemy(1, 368, 520);
+    TEnemy& E = AddPatrolling(1, 368, 520);
     E.LastShotTick = Clock.TickCount() - 5000;
 
     TSoundEar Ear(Form);

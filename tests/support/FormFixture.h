@@ -74,6 +74,20 @@ class TFormFixture : public ::testing::Test, public TFormRig {
   TDrawList Stage(void (TForm1::*Step)()) {
     return InFrame([&] { (Form.*Step)(); });
   }
+  // A patrolling enemy of a created kind at (X, Y), aiming straight at the player's x
+  // and already at its target height, so that it neither steers nor moves on its own;
+  // its shot not due.
+  TEnemy& AddPatrolling(int32_t Kind, double X, double Y) {
+    Form.SpawnEnemy(Kind);
+    TEnemy& E = Form.FEnemies.back();
+    E.X = X;
+    E.Y = Y;
+    E.Arrived = true;
+    E.TargetY = static_cast<int32_t>(Y);
+    E.AimOffset = static_cast<int32_t>(Form.FPlayerX - X);
+    E.LastShotTick = Clock.TickCount();
+    return E;
+  }
   // The draws of one texture slot in a list.
   static std::vector<TDrawCommand> OfSlot(const TDrawList& List, int32_t Slot) {
     std::vector<TDrawCommand> Out;
