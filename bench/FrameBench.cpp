@@ -26,17 +26,17 @@ struct TStartedForm : test::TFormRig {
 
 void BM_DoFrameInsideTheGate(benchmark::State& State) {
   TStartedForm Rig;
-  Rig.Form.FLastFrameTick = Rig.Clock.TickCount();
+  Rig.Form.Flow.FLastFrameTick = Rig.Clock.TickCount();
   for (auto _ : State) Rig.Form.DoFrame(nullptr);
 }
 BENCHMARK(BM_DoFrameInsideTheGate);
 
 void BM_DrawnMenuFrame(benchmark::State& State) {
   TStartedForm Rig;
-  Rig.Form.FMode = 1;
-  Rig.Form.FScreen = 1;
+  Rig.Form.Flow.FMode = 1;
+  Rig.Form.Flow.FScreen = 1;
   for (auto _ : State) {
-    Rig.Form.FLastFrameTick = Rig.Clock.TickCount() - 35;
+    Rig.Form.Flow.FLastFrameTick = Rig.Clock.TickCount() - 35;
     Rig.Form.DoFrame(nullptr);
     benchmark::DoNotOptimize(Rig.Form.Sprites()->Frames().TakeNewest());
   }

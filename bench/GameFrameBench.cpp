@@ -39,49 +39,49 @@ struct TGameRig : test::TFormRig {
   TGameRig() {
     Form.FormCreate();
     Form.Timer()->SetEnabled(false);
-    Form.FChosenMission = 0;
+    Form.Menus.FChosenMission = 0;
     Form.StartMission();
     Form.FRandom.SetSeed(7);
-    Form.FScrollSpeed = 5;
+    Form.Scenery.FScrollSpeed = 5;
     for (int32_t i = 0; i < 40; ++i) Form.SpawnEnemy(i % 5);
-    for (TEnemy& E : Form.FEnemies) E.Y = 40 + (E.X / 8);  // on screen, spread out
-    for (int32_t i = 0; i < 200; ++i) Form.FShots.push_back({i * 4, 100 + i * 2, i % 5, i % 5 == 4});
-    for (int32_t i = 0; i < 60; ++i) Form.FEnemyShots.push_back({i * 13, i * 9, 15, 20, i % 4, false});
-    for (int32_t i = 0; i < 10; ++i) Form.FBonuses.push_back({i * 70, i * 40, 3, i % 3, false});
+    for (TEnemy& E : Form.Hostiles.FEnemies) E.Y = 40 + (E.X / 8);  // on screen, spread out
+    for (int32_t i = 0; i < 200; ++i) Form.Player.FShots.push_back({i * 4, 100 + i * 2, i % 5, i % 5 == 4});
+    for (int32_t i = 0; i < 60; ++i) Form.Hostiles.FEnemyShots.push_back({i * 13, i * 9, 15, 20, i % 4, false});
+    for (int32_t i = 0; i < 10; ++i) Form.Hostiles.FBonuses.push_back({i * 70, i * 40, 3, i % 3, false});
     for (int32_t i = 0; i < 20; ++i) Form.SpawnExplosion(i * 40.0, i * 25.0);
     for (int32_t i = 0; i < 60; ++i) Form.SpawnSmoke(i * 13.0, i * 9.0, 100);
     for (int32_t i = 0; i < 30; ++i) Form.SpawnDebris(i * 25.0, i * 17.0, i * 12.0, 6);
     Form.ShowInfoText("Pretinieki");
-    Enemies = Form.FEnemies;
-    Shots = Form.FShots;
-    EnemyShots = Form.FEnemyShots;
-    Bonuses = Form.FBonuses;
-    Explosions = Form.FExplosions;
-    Smoke = Form.FSmoke;
-    Debris = Form.FDebris;
-    Terrain = Form.FTerrain;
-    Clouds = Form.FClouds;
+    Enemies = Form.Hostiles.FEnemies;
+    Shots = Form.Player.FShots;
+    EnemyShots = Form.Hostiles.FEnemyShots;
+    Bonuses = Form.Hostiles.FBonuses;
+    Explosions = Form.Effects.FExplosions;
+    Smoke = Form.Effects.FSmoke;
+    Debris = Form.Effects.FDebris;
+    Terrain = Form.Scenery.FTerrain;
+    Clouds = Form.Scenery.FClouds;
     for (int i = 0; i < 3; ++i) Frame();  // lists and the draw list reach their sizes
   }
   // Puts the lists back as they were; assignment keeps each list's storage.
   void Restore() {
-    Form.FEnemies = Enemies;
-    Form.FShots = Shots;
-    Form.FEnemyShots = EnemyShots;
-    Form.FBonuses = Bonuses;
-    Form.FExplosions = Explosions;
-    Form.FSmoke = Smoke;
-    Form.FDebris = Debris;
-    Form.FTerrain = Terrain;
-    Form.FClouds = Clouds;
-    Form.FHealth = 100;
-    Form.FPlayerDead = false;
-    Form.FMode = 2;
+    Form.Hostiles.FEnemies = Enemies;
+    Form.Player.FShots = Shots;
+    Form.Hostiles.FEnemyShots = EnemyShots;
+    Form.Hostiles.FBonuses = Bonuses;
+    Form.Effects.FExplosions = Explosions;
+    Form.Effects.FSmoke = Smoke;
+    Form.Effects.FDebris = Debris;
+    Form.Scenery.FTerrain = Terrain;
+    Form.Scenery.FClouds = Clouds;
+    Form.Player.FHealth = 100;
+    Form.Player.FPlayerDead = false;
+    Form.Flow.FMode = 2;
   }
   void Frame() {
     Restore();
     Clock.Advance(35);
-    Form.FLastFrameTick = Clock.TickCount() - 35;
+    Form.Flow.FLastFrameTick = Clock.TickCount() - 35;
     Form.DoFrame(nullptr);
   }
 
@@ -103,7 +103,7 @@ void BM_BusyGameFrame(benchmark::State& State) {
     State.PauseTiming();
     Rig.Restore();
     Rig.Clock.Advance(35);
-    Rig.Form.FLastFrameTick = Rig.Clock.TickCount() - 35;
+    Rig.Form.Flow.FLastFrameTick = Rig.Clock.TickCount() - 35;
     const uint64_t Before = GAllocations.load(std::memory_order_relaxed);
     State.ResumeTiming();
     Rig.Form.DoFrame(nullptr);

@@ -29,18 +29,18 @@ struct TMissionFrames {
     TForm1& Form = Rig.Form;
     Form.FormCreate();
     Form.Timer()->SetEnabled(false);
-    Form.FMode = 1;
-    Form.FChosenMission = 3;
+    Form.Flow.FMode = 1;
+    Form.Menus.FChosenMission = 3;
     Form.StartMission();
     Form.FRandom.SetSeed(3);
-    Form.FMode = 2;
-    Form.FTerrainCount = 255;
-    Form.FTerrainKind = 1;
-    Form.FScrollSpeed = 3;
+    Form.Flow.FMode = 2;
+    Form.Scenery.FTerrainCount = 255;
+    Form.Scenery.FTerrainKind = 1;
+    Form.Scenery.FScrollSpeed = 3;
     Form.ScatterScenery();
     for (int F = 0; F < 400; ++F) {
-      Form.FLastFrameTick = Rig.Clock.TickCount() - 35;
-      Form.FHealth = 100;
+      Form.Flow.FLastFrameTick = Rig.Clock.TickCount() - 35;
+      Form.Player.FHealth = 100;
       Form.DoFrame(nullptr);
       if (const TDrawList* List = Form.Sprites()->Frames().TakeNewest()) Lists.push_back(*List);
       Rig.Clock.Advance(35);

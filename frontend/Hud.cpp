@@ -28,8 +28,8 @@ constexpr uint32_t kTickerFade = 255;    // ms of the empty panel's fade-out
 // A new message replaces the old one at once and restarts the animation, also when
 // the text is the same.
 void TForm1::ShowInfoText(const std::string& Text) {
-  FInfoText = Text;
-  FInfoTick = FClock.TickCount();
+  Hud.FInfoText = Text;
+  Hud.FInfoTick = FClock.TickCount();
 }
 
 std::string ScreenshotNotice(const std::string& FileName, const std::string& Error) {
@@ -42,14 +42,14 @@ void TForm1::FormNotice(const std::string& Text) {
   std::lock_guard Lock(FLock);
   if (HoldNotice(Text)) return;
   PutNotice(Text);
-  if (FMode == 2 && FTape->Mode() != TReplayTape::tmPlay) WatchShownNotice();
+  if (Flow.FMode == 2 && FTape->Mode() != TReplayTape::tmPlay) WatchShownNotice();
 }
 
 // The notice just put on the ticker is watched, so that a radio text does not cut it
 // short unseen.
 void TForm1::WatchShownNotice() {
-  FShownNotice = FInfoText;
-  FShownNoticeTick = FInfoTick;
+  FShownNotice = Hud.FInfoText;
+  FShownNoticeTick = Hud.FInfoTick;
   FNoticesHeld = true;
 }
 
@@ -59,7 +59,7 @@ void TForm1::PutNotice(const std::string& Text) {
   Event.Text = Text;
   TTapeCall Call(*this, Event);
   if (!Call.Runs()) return;
-  if (FMode == 2) ShowInfoText(Event.Text.substr(0, kMaxNoticeText));
+  if (Flow.FMode == 2) ShowInfoText(Event.Text.substr(0, kMaxNoticeText));
 }
 
 // A played-back tape brings its notices when they were shown; live, a notice waits
@@ -67,9 +67,9 @@ void TForm1::PutNotice(const std::string& Text) {
 // mission runs or is paused.
 bool TForm1::HoldNotice(const std::string& Text) {
   constexpr size_t kMaxHeld = 8;  // more in a few seconds are not all worth reading
-  const bool InMission = FMode == 2 || FPaused;
+  const bool InMission = Flow.FMode == 2 || Flow.FPaused;
   if (FTape->Mode() == TReplayTape::tmPlay || !InMission) return false;
-  const bool Waits = !FHeldNotices.empty() || (FMode == 2 && TickerBusy());
+  const bool Waits = !FHeldNotices.empty() || (Flow.FMode == 2 && TickerBusy());
   if (!Waits) return false;
   if (FHeldNotices.size() < kMaxHeld) FHeldNotices.push_back(Text);
   FNoticesHeld = true;
@@ -81,9 +81,9 @@ bool TForm1::HoldNotice(const std::string& Text) {
 void TForm1::PassHeldNotice() {
   if (!FNoticesHeld) return;
   std::lock_guard Lock(FLock);
-  const bool MissionGoesOn = (FMode == 2 || FPaused) && !FDestroying;
+  const bool MissionGoesOn = (Flow.FMode == 2 || Flow.FPaused) && !FDestroying;
   if (!FShownNotice.empty()) {
-    const bool Replaced = FInfoText != FShownNotice || FInfoTick != FShownNoticeTick;
+    const bool Replaced = Hud.FInfoText != FShownNotice || Hud.FInfoTick != FShownNoticeTick;
     if (Replaced && MissionGoesOn && FTape->RealClock().TickCount() - FShownNoticeTick < kTickerShown) {
       FHeldNotices.insert(FHeldNotices.begin(), FShownNotice);
       FShownNotice.clear();
@@ -94,7 +94,7 @@ void TForm1::PassHeldNotice() {
   if (!MissionGoesOn) {
     FHeldNotices.clear();  // the mission is over: there is no ticker to show them on
     FShownNotice.clear();
-  } else if (!FHeldNotices.empty() && FMode == 2 && !FPaused && !TickerBusy()) {
+  } else if (!FHeldNotices.empty() && Flow.FMode == 2 && !Flow.FPaused && !TickerBusy()) {
     const std::string Text = std::move(FHeldNotices.front());
     FHeldNotices.erase(FHeldNotices.begin());
     PutNotice(Text);
@@ -112,19 +112,19 @@ int32_t TForm1::CountSpaces(std::string_view Text) {
 // Read on the real clock, past the tape: whether a notice waits is not the game's
 // reading. The out-of-ammunition text, set again every frame, keeps the ticker busy.
 bool TForm1::TickerBusy() const {
-  return !FInfoText.empty() && FTape->RealClock().TickCount() - FInfoTick < kTickerShown;
+  return !Hud.FInfoText.empty() && FTape->RealClock().TickCount() - Hud.FInfoTick < kTickerShown;
 }
 
 // The gun icons with their counts, then, while the plane flies, the health gauge, the
 // out-of-ammunition message and the ticker. Drawn last in the game frame.
 void TForm1::DrawHud() {
   static const std::string OutOfAmmo = W1257("Lodes beidzās!");
-  const int32_t S = FShakeOffset;
+  const int32_t S = Shake.FShakeOffset;
 
-  for (int32_t g = 0; g < static_cast<int32_t>(FGuns.size()); ++g) {
-    TGun& Gun = FGuns[static_cast<size_t>(g)];
+  for (int32_t g = 0; g < static_cast<int32_t>(Player.FGuns.size()); ++g) {
+    TGun& Gun = Player.FGuns[static_cast<size_t>(g)];
     // The selected icon rises 0, 3, 6, 9 over three frames; the others sink back.
-    if (g == FCurrentGun) {
+    if (g == Player.FCurrentGun) {
       if (Gun.IconLift < 8) Gun.IconLift += 3;
     } else if (Gun.IconLift > 0) {
       Gun.IconLift -= 3;
@@ -138,33 +138,33 @@ void TForm1::DrawHud() {
                           Count);
   }
 
-  if (FPlayerDead) return;
+  if (Player.FPlayerDead) return;
 
   // The panel moves with the shake downwards, not sideways.
   FSprites->DrawTexture(kSlotPanel, 255, 780, static_cast<float>(400 + S));
   // The shown value moves 5 a frame towards the health and rests at most 4 below it.
-  if (FShownHealth < FHealth) FShownHealth += 5;
-  if (FShownHealth > FHealth) FShownHealth -= 5;
-  FSprites->DrawSprite(kSlotPanel, TRect{20, 0, 40, 200}, 780, static_cast<float>(602 + S - 2 * FShownHealth),
+  if (Hud.FShownHealth < Player.FHealth) Hud.FShownHealth += 5;
+  if (Hud.FShownHealth > Player.FHealth) Hud.FShownHealth -= 5;
+  FSprites->DrawSprite(kSlotPanel, TRect{20, 0, 40, 200}, 780, static_cast<float>(602 + S - 2 * Hud.FShownHealth),
                        1, 1, 0, 0, 0, kWhite, 255);
 
   // Set again in every frame while it holds, so the ticker stays at the start of its
   // slide-in until a gun with ammunition is chosen.
-  if (FCurrentGun >= 0 && FCurrentGun < static_cast<int32_t>(FGuns.size()) &&
-      FGuns[static_cast<size_t>(FCurrentGun)].Ammo <= 0) {
+  if (Player.FCurrentGun >= 0 && Player.FCurrentGun < static_cast<int32_t>(Player.FGuns.size()) &&
+      Player.FGuns[static_cast<size_t>(Player.FCurrentGun)].Ammo <= 0) {
     ShowInfoText(OutOfAmmo);
   }
 
-  const uint32_t Elapsed = FClock.TickCount() - FInfoTick;
+  const uint32_t Elapsed = FClock.TickCount() - Hud.FInfoTick;
   const auto PanelWidth = [this] {
-    return static_cast<double>(FFontEngine->TextWidth(0, FInfoText) + 40 + 15 * CountSpaces(FInfoText));
+    return static_cast<double>(FFontEngine->TextWidth(0, Hud.FInfoText) + 40 + 15 * CountSpaces(Hud.FInfoText));
   };
   if (Elapsed < kTickerShown) {
     // The panel slides in until its right edge stands 20 px past the text's end, with
     // 15 px more for each space.
     const double Slide = Elapsed < kTickerSlide ? Elapsed / static_cast<double>(kTickerSlide) : 1.0;
     FSprites->DrawTexture(kSlotTicker, 255, static_cast<float>(PanelWidth() * Slide - 800), static_cast<float>(525 + S));
-    if (Elapsed > kTickerText) FFontEngine->DrawText(20, 530 + S, 0, FInfoText);
+    if (Elapsed > kTickerText) FFontEngine->DrawText(20, 530 + S, 0, Hud.FInfoText);
   } else if (Elapsed > kTickerShown && Elapsed < kTickerShown + kTickerFade) {
     // The empty panel fades out.
     const auto Alpha = static_cast<uint8_t>(255 - (Elapsed - kTickerShown));

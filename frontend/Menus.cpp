@@ -18,7 +18,7 @@ namespace korvala {
 
 namespace {
 
-// Screens (values of FScreen).
+// Screens (values of Flow.FScreen).
 constexpr int32_t ScreenMain = 1;
 constexpr int32_t ScreenProfiles = 2;
 constexpr int32_t ScreenMails = 3;
@@ -26,7 +26,7 @@ constexpr int32_t ScreenMissionStart = 5;
 constexpr int32_t ScreenStatistics = 7;
 constexpr int32_t ScreenThanks = 999;
 
-// Active areas (values of FHoverItem).
+// Active areas (values of Menus.FHoverItem).
 constexpr int32_t ItemStart = 1;
 constexpr int32_t ItemOptions = 2;
 constexpr int32_t ItemExit = 3;
@@ -102,25 +102,25 @@ const std::string& Compose(std::string& Out, const std::string& Prefix, int64_t 
 // value outside the list shows the nearest mail, the first or the last, and the
 // stored progress is left as it is.
 int32_t TForm1::ShownMail() const {
-  const auto Count = static_cast<int32_t>(FMails.size());
+  const auto Count = static_cast<int32_t>(Campaign.FMails.size());
   if (Settings.FProgress < 0) return 0;
   return Settings.FProgress >= Count ? Count - 1 : Settings.FProgress;
 }
 
 void TForm1::DrawMenuScreen() {
   TDXDirect3DSprites& S = *FSprites;
-  if (FScreen == ScreenThanks) S.DrawTexture(SlotThanks, 255, 0, 0);
+  if (Flow.FScreen == ScreenThanks) S.DrawTexture(SlotThanks, 255, 0, 0);
 
-  if (FScreen == ScreenMain) {
+  if (Flow.FScreen == ScreenMain) {
     S.DrawTexture(SlotMenu, 255, 0, 0);
-    if (!FPaused) S.DrawTexture(SlotStart, ButtonAlpha(FHoverItem, ItemStart), 440, 140);
-    if (FPaused) S.DrawTexture(SlotContinue, ButtonAlpha(FHoverItem, ItemStart), 440, 205);
-    if (!FPaused) S.DrawTexture(SlotOptions, ButtonAlpha(FHoverItem, ItemOptions), 360, 270);
-    S.DrawTexture(SlotExit, ButtonAlpha(FHoverItem, ItemExit), 470, 390);
-    S.DrawTexture(SlotThanksButton, ButtonAlpha(FHoverItem, ItemThanks), 685, 555);
+    if (!Flow.FPaused) S.DrawTexture(SlotStart, ButtonAlpha(Menus.FHoverItem, ItemStart), 440, 140);
+    if (Flow.FPaused) S.DrawTexture(SlotContinue, ButtonAlpha(Menus.FHoverItem, ItemStart), 440, 205);
+    if (!Flow.FPaused) S.DrawTexture(SlotOptions, ButtonAlpha(Menus.FHoverItem, ItemOptions), 360, 270);
+    S.DrawTexture(SlotExit, ButtonAlpha(Menus.FHoverItem, ItemExit), 470, 390);
+    S.DrawTexture(SlotThanksButton, ButtonAlpha(Menus.FHoverItem, ItemThanks), 685, 555);
   }
 
-  if (FScreen == ScreenProfiles) {
+  if (Flow.FScreen == ScreenProfiles) {
     S.DrawTexture(SlotMenu, 255, 0, 0);
     const std::array<std::string, 8>& Names = FProfileCaptions.Read(*FIni);
     for (int32_t N = 1; N <= 8; ++N) {
@@ -130,51 +130,51 @@ void TForm1::DrawMenuScreen() {
     }
   }
 
-  if (FScreen == ScreenMails) {
+  if (Flow.FScreen == ScreenMails) {
     S.DrawTexture(SlotMails, 255, 0, 0);
-    for (size_t j = 0; j < FMails.size(); ++j) {
-      FFontEngine->DrawText(41, 34 + 25 * static_cast<int32_t>(j), 0, FMails[j].Subject);
+    for (size_t j = 0; j < Campaign.FMails.size(); ++j) {
+      FFontEngine->DrawText(41, 34 + 25 * static_cast<int32_t>(j), 0, Campaign.FMails[j].Subject);
     }
-    FAnswerCount = 0;
-    if (!FMails.empty()) {
+    Menus.FAnswerCount = 0;
+    if (!Campaign.FMails.empty()) {
       const int32_t Shown = ShownMail();
-      const TMail& Mail = FMails[static_cast<size_t>(Shown)];
+      const TMail& Mail = Campaign.FMails[static_cast<size_t>(Shown)];
       S.DrawTexture(SlotMailHighlight, 255, 31, static_cast<float>(34 + 25 * Shown));
       FFontEngine->DrawTextInRect(kMailBody, 0, FMailLines[static_cast<size_t>(Shown)]);
       for (size_t i = 0; i < Mail.Answers.size(); ++i) {
         const auto Row = static_cast<int32_t>(i);
-        S.DrawSprite(SlotPoint, Row == FHoverAnswer ? kMarkFilled : kMarkEmpty, 315,
+        S.DrawSprite(SlotPoint, Row == Menus.FHoverAnswer ? kMarkFilled : kMarkEmpty, 315,
                      static_cast<float>(400 + 25 * Row), 0, 0, 0, 0, 0, kWhite, 255);
         FFontEngine->DrawText(335, 400 + 25 * Row, 0, Mail.Answers[i].Text);
       }
-      FAnswerCount = static_cast<int32_t>(Mail.Answers.size());
+      Menus.FAnswerCount = static_cast<int32_t>(Mail.Answers.size());
     }
   }
 
-  if (FScreen == ScreenMissionStart) S.DrawTexture(SlotShop, 255, 0, 0);
+  if (Flow.FScreen == ScreenMissionStart) S.DrawTexture(SlotShop, 255, 0, 0);
 
-  if (FScreen == ScreenStatistics) {
+  if (Flow.FScreen == ScreenStatistics) {
     static const std::string Points = W1257("Punkti : ");
     static const std::string Hits = W1257("Trāpītās lodes : ");
     static const std::string Shots = W1257("Izšautās lodes : ");
     static const std::string Accuracy = W1257("Precizitāte : ");
     S.DrawTexture(SlotStats, 255, 0, 0);
-    const int32_t Shake = FShakeOffset;
+    const int32_t Offset = Shake.FShakeOffset;
     // Hits and shots both count the last mission, so the accuracy is that mission's.
-    const auto ShotCount = static_cast<int64_t>(FShots.size());
-    FFontEngine->DrawText(370 + Shake, 200, 0, Compose(FTextLine, Points, FPoints));
-    FFontEngine->DrawText(302 + Shake, 230, 0, Compose(FTextLine, Hits, FMissionHits));
-    FFontEngine->DrawText(304 + Shake, 250, 0, Compose(FTextLine, Shots, ShotCount));
+    const auto ShotCount = static_cast<int64_t>(Player.FShots.size());
+    FFontEngine->DrawText(370 + Offset, 200, 0, Compose(FTextLine, Points, Score.FPoints));
+    FFontEngine->DrawText(302 + Offset, 230, 0, Compose(FTextLine, Hits, Score.FMissionHits));
+    FFontEngine->DrawText(304 + Offset, 250, 0, Compose(FTextLine, Shots, ShotCount));
     // The fraction is cut, not rounded; whole numbers keep 29 of 100 at 29.
-    const int64_t Percent = ShotCount == 0 ? 0 : int64_t{FMissionHits} * 100 / ShotCount;
-    FFontEngine->DrawText(335 + Shake, 270, 0, Compose(FTextLine, Accuracy, Percent, "%"));
+    const int64_t Percent = ShotCount == 0 ? 0 : int64_t{Score.FMissionHits} * 100 / ShotCount;
+    FFontEngine->DrawText(335 + Offset, 270, 0, Compose(FTextLine, Accuracy, Percent, "%"));
   }
 
-  S.DrawTexture(SlotCursor, 255, static_cast<float>(FMouseX - 10),
-                static_cast<float>(FMouseY - 10));
+  S.DrawTexture(SlotCursor, 255, static_cast<float>(Menus.FMouseX - 10),
+                static_cast<float>(Menus.FMouseY - 10));
 }
 
-// During play the mouse does nothing: the menu screen last shown is still in FScreen,
+// During play the mouse does nothing: the menu screen last shown is still in Flow.FScreen,
 // and a stray click must not restart the mission or end the program.
 void TForm1::FormMouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   std::lock_guard Lock(FLock);
@@ -184,20 +184,20 @@ void TForm1::FormMouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   if (!Call.Runs()) return;
   // Also during play: the menu's cursor and hover are right when a mission pauses or
   // ends, before the mouse moves again. Clicks in play are what is ignored.
-  FMouseX = X;
-  FMouseY = Y;
-  FHoverItem = 0;
+  Menus.FMouseX = X;
+  Menus.FMouseY = Y;
+  Menus.FHoverItem = 0;
   for (const THoverArea& Area : kAreas) {
-    if (Area.Screen == FScreen && Inside(Area, X, Y)) FHoverItem = Area.Item;
+    if (Area.Screen == Flow.FScreen && Inside(Area, X, Y)) Menus.FHoverItem = Area.Item;
   }
   // The answer rows; no other area of the mails screen overlaps them.
-  if (FScreen == ScreenMails) {
-    FHoverAnswer = -1;
+  if (Flow.FScreen == ScreenMails) {
+    Menus.FHoverAnswer = -1;
     if (Inside(kAnswerArea, X, Y)) {
       const int32_t Row = (Y - 400) / 25;
-      if (Row < FAnswerCount) {
-        FHoverAnswer = Row;
-        FHoverItem = ItemAnswer;
+      if (Row < Menus.FAnswerCount) {
+        Menus.FHoverAnswer = Row;
+        Menus.FHoverItem = ItemAnswer;
       }
     }
   }
@@ -209,56 +209,56 @@ void TForm1::FormMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int3
   Event.Kind = tkMouseUp; Event.Shift = Shift; Event.Button = Button; Event.X = X; Event.Y = Y;
   TTapeCall Call(*this, Event);
   if (!Call.Runs()) return;
-  if (FMode == 2) return;
-  if (FMode == 0) {
-    FMode = 1;
-    FScreen = ScreenMain;
+  if (Flow.FMode == 2) return;
+  if (Flow.FMode == 0) {
+    Flow.FMode = 1;
+    Flow.FScreen = ScreenMain;
   }
-  if (FScreen == ScreenThanks && FHoverItem == ItemThanksBack) FScreen = ScreenMain;
-  if (FScreen == ScreenMain) {
-    if (FHoverItem == ItemStart) {
-      if (!FPaused) {
-        FScreen = ScreenMails;
+  if (Flow.FScreen == ScreenThanks && Menus.FHoverItem == ItemThanksBack) Flow.FScreen = ScreenMain;
+  if (Flow.FScreen == ScreenMain) {
+    if (Menus.FHoverItem == ItemStart) {
+      if (!Flow.FPaused) {
+        Flow.FScreen = ScreenMails;
       } else {
-        FPaused = false;
-        FMode = 2;
+        Flow.FPaused = false;
+        Flow.FMode = 2;
       }
-    } else if (FHoverItem == ItemOptions && !FPaused) {
-      FScreen = ScreenProfiles;
-    } else if (FHoverItem == ItemExit) {
-      FStopped = true;
+    } else if (Menus.FHoverItem == ItemOptions && !Flow.FPaused) {
+      Flow.FScreen = ScreenProfiles;
+    } else if (Menus.FHoverItem == ItemExit) {
+      Flow.FStopped = true;
       FWindow.Close();
-    } else if (FHoverItem == ItemThanks) {
-      FScreen = ScreenThanks;
+    } else if (Menus.FHoverItem == ItemThanks) {
+      Flow.FScreen = ScreenThanks;
     }
   }
-  if (FScreen == ScreenProfiles && FHoverItem == ItemProfileList) {
-    FScreen = ScreenMain;
+  if (Flow.FScreen == ScreenProfiles && Menus.FHoverItem == ItemProfileList) {
+    Flow.FScreen = ScreenMain;
     ChooseProfile(*FIni, Settings, (Y - 173) / 25 + 1);
   }
-  if (FScreen == ScreenMails) {
-    if (FHoverItem == ItemMailsBack) {
-      FScreen = ScreenMain;
-    } else if (FHoverItem == ItemAnswer && !FMails.empty()) {
-      const TMail& Mail = FMails[static_cast<size_t>(ShownMail())];
-      if (FHoverAnswer >= 0 && FHoverAnswer < static_cast<int32_t>(Mail.Answers.size())) {
-        const TMailAnswer& Answer = Mail.Answers[static_cast<size_t>(FHoverAnswer)];
+  if (Flow.FScreen == ScreenMails) {
+    if (Menus.FHoverItem == ItemMailsBack) {
+      Flow.FScreen = ScreenMain;
+    } else if (Menus.FHoverItem == ItemAnswer && !Campaign.FMails.empty()) {
+      const TMail& Mail = Campaign.FMails[static_cast<size_t>(ShownMail())];
+      if (Menus.FHoverAnswer >= 0 && Menus.FHoverAnswer < static_cast<int32_t>(Mail.Answers.size())) {
+        const TMailAnswer& Answer = Mail.Answers[static_cast<size_t>(Menus.FHoverAnswer)];
         if (Answer.Action == "BRIEF") {
-          FChosenMission = Answer.Mission;
-          FScreen = ScreenMissionStart;
+          Menus.FChosenMission = Answer.Mission;
+          Flow.FScreen = ScreenMissionStart;
         }
       }
     }
   }
-  if (FScreen == ScreenMissionStart && FHoverItem == ItemLaunch) StartMission();
-  if (FScreen == ScreenStatistics && FHoverItem == ItemStatsBack) FScreen = ScreenMails;
+  if (Flow.FScreen == ScreenMissionStart && Menus.FHoverItem == ItemLaunch) StartMission();
+  if (Flow.FScreen == ScreenStatistics && Menus.FHoverItem == ItemStatsBack) Flow.FScreen = ScreenMails;
 }
 
 // Asked by the window only to decide whether a controller moves the cursor; what it
 // then sends goes through the handlers above and so onto the tape.
 bool TForm1::PointerInUse() {
   std::lock_guard Lock(FLock);
-  return FMode != 2;
+  return Flow.FMode != 2;
 }
 
 void TForm1::FormKeyDown(uint16_t Key, TShiftState Shift) {
@@ -268,16 +268,16 @@ void TForm1::FormKeyDown(uint16_t Key, TShiftState Shift) {
   Event.Kind = tkKeyDown; Event.Key = Key; Event.Shift = Shift;
   TTapeCall Call(*this, Event);
   if (!Call.Runs()) return;
-  if (FMode == 2) {
-    FPaused = true;
-    FMode = 1;
-    FScreen = ScreenMain;
-  } else if (FMode == 1) {
-    if (FPaused) {
-      FMode = 2;
-      FPaused = false;
+  if (Flow.FMode == 2) {
+    Flow.FPaused = true;
+    Flow.FMode = 1;
+    Flow.FScreen = ScreenMain;
+  } else if (Flow.FMode == 1) {
+    if (Flow.FPaused) {
+      Flow.FMode = 2;
+      Flow.FPaused = false;
     } else {
-      FStopped = true;
+      Flow.FStopped = true;
       FWindow.Close();
     }
   }
@@ -291,47 +291,47 @@ void TForm1::FormKeyPress(char Key) {
   Event.Kind = tkKeyPress; Event.Char = Key;
   TTapeCall Call(*this, Event);
   if (!Call.Runs()) return;
-  if (Upper >= '1' && Upper <= '5') FCurrentGun = Upper - '1';
+  if (Upper >= '1' && Upper <= '5') Player.FCurrentGun = Upper - '1';
   const uint32_t Now = FClock.TickCount();
-  if (Now - FGunCycleTick > 100) {
-    if (Upper == 'W') FCurrentGun = FCurrentGun >= 4 ? 0 : FCurrentGun + 1;
-    if (Upper == 'Q') FCurrentGun = FCurrentGun <= 0 ? 4 : FCurrentGun - 1;
-    FGunCycleTick = Now;
+  if (Now - Menus.FGunCycleTick > 100) {
+    if (Upper == 'W') Player.FCurrentGun = Player.FCurrentGun >= 4 ? 0 : Player.FCurrentGun + 1;
+    if (Upper == 'Q') Player.FCurrentGun = Player.FCurrentGun <= 0 ? 4 : Player.FCurrentGun - 1;
+    Menus.FGunCycleTick = Now;
   }
-  if (Upper == 'E' && FSpecialCount > 0) {
-    for (int32_t i = -2; i <= 40; ++i) FShots.push_back(TShot{20 * i, 600, 4, false});
+  if (Upper == 'E' && Score.FSpecialCount > 0) {
+    for (int32_t i = -2; i <= 40; ++i) Player.FShots.push_back(TShot{20 * i, 600, 4, false});
     StartShake(20, 3000);
     PlaySound("gun5");
     ShowInfoText(Barrage);
-    --FSpecialCount;
+    --Score.FSpecialCount;
   }
 }
 
 void TForm1::StartMission() {
-  FMode = 2;
-  if (FMission >= 0 && FMission < static_cast<int32_t>(FMissions.size())) {
-    for (TMissionStep& Step : FMissions[static_cast<size_t>(FMission)]) Step.Started = false;
+  Flow.FMode = 2;
+  if (Runner.FMission >= 0 && Runner.FMission < static_cast<int32_t>(Campaign.FMissions.size())) {
+    for (TMissionStep& Step : Campaign.FMissions[static_cast<size_t>(Runner.FMission)]) Step.Started = false;
   }
-  FHealth = 100;
-  FPlayerX = 336;
-  FPlayerY = 536;
-  FPlayerVX = 0;
-  FPlayerVY = 0;
-  FPlayerDead = false;
-  FEnemies.clear();
-  FBonuses.clear();
-  FShots.clear();
-  FMissionHits = 0;
-  FEnemyShots.clear();
-  FExplosions.clear();
-  FSmoke.clear();
-  FDebris.clear();
-  FSpawnQueue.clear();
-  FLaunchCursor = -1;
-  FStepTiming = false;
-  for (size_t g = 0; g < FGuns.size(); ++g) FGuns[g].Ammo = kMissionAmmo[g];
-  FMission = FChosenMission;
-  FStep = 0;
+  Player.FHealth = 100;
+  Player.FPlayerX = 336;
+  Player.FPlayerY = 536;
+  Player.FPlayerVX = 0;
+  Player.FPlayerVY = 0;
+  Player.FPlayerDead = false;
+  Hostiles.FEnemies.clear();
+  Hostiles.FBonuses.clear();
+  Player.FShots.clear();
+  Score.FMissionHits = 0;
+  Hostiles.FEnemyShots.clear();
+  Effects.FExplosions.clear();
+  Effects.FSmoke.clear();
+  Effects.FDebris.clear();
+  Runner.FSpawnQueue.clear();
+  Runner.FLaunchCursor = -1;
+  Runner.FStepTiming = false;
+  for (size_t g = 0; g < Player.FGuns.size(); ++g) Player.FGuns[g].Ammo = kMissionAmmo[g];
+  Runner.FMission = Menus.FChosenMission;
+  Runner.FStep = 0;
   FTape->MissionLaunched();
 }
 

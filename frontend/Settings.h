@@ -9,22 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "game/State.h"
 #include "platform/IniFile.h"
 
 namespace korvala {
-
-// What config.ini holds for the run. Values are kept as read, without range checks:
-// a volume above 100 or a profile number outside 1..8 is passed on as it is.
-struct TSettings {
-  int32_t FVolume = 100;       // 0..100, applied to the sounds at start-up
-  bool FMute = false;          // every sound silent
-  bool FFullScreen = false;
-  int32_t FScale = 1;          // the window's integer scale; 0 the largest that fits
-  bool FHighGraphics = true;   // detail pictures, water, terrain, clouds, smoke, debris
-  int32_t FProfile = 1;        // current profile number
-  bool FJoystick = false;      // read and kept; nothing uses it
-  int32_t FProgress = 0;       // index of the current profile's mail
-};
 
 // "prof" followed by the number in decimal: the section of profile N.
 std::string ProfileSection(int32_t Profile);

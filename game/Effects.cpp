@@ -31,12 +31,12 @@ int32_t Trunc(double V) { return static_cast<int32_t>(V); }
 }  // namespace
 
 void TForm1::SpawnExplosion(double X, double Y) {
-  FExplosions.push_back({FClock.TickCount(), Trunc(X), Trunc(Y)});
+  Effects.FExplosions.push_back({FClock.TickCount(), Trunc(X), Trunc(Y)});
 }
 
 void TForm1::SpawnSmoke(double X, double Y, double MaxSize) {
   if (!Settings.FHighGraphics) return;
-  TSmokePuff& P = FSmoke.emplace_back();
+  TSmokePuff& P = Effects.FSmoke.emplace_back();
   P.X = Trunc(X);
   P.Y = Trunc(Y);
   P.LastTick = FClock.TickCount();
@@ -47,7 +47,7 @@ void TForm1::SpawnSmoke(double X, double Y, double MaxSize) {
 
 void TForm1::SpawnDebris(double X, double Y, double Heading, double Speed) {
   if (!Settings.FHighGraphics) return;
-  TDebris& D = FDebris.emplace_back();
+  TDebris& D = Effects.FDebris.emplace_back();
   D.X = Trunc(X);
   D.Y = Trunc(Y);
   D.Heading = Trunc(Heading);
@@ -61,8 +61,8 @@ void TForm1::SpawnDebris(double X, double Y, double Heading, double Speed) {
 // A piece that runs out of time still moves, trails smoke and is drawn in that frame.
 // Its spin grows by its heading in radians with every step.
 void TForm1::RunDebris() {
-  for (size_t i = 0; i < FDebris.size(); ++i) {
-    TDebris& D = FDebris[i];
+  for (size_t i = 0; i < Effects.FDebris.size(); ++i) {
+    TDebris& D = Effects.FDebris[i];
     if (D.Dead) continue;
     const uint32_t Now = FClock.TickCount();
     if (Now - D.StartTick > kDebrisLife) D.Dead = true;
@@ -76,7 +76,7 @@ void TForm1::RunDebris() {
     }
     SpawnSmoke(D.X, D.Y, 40);
     FSprites->DrawSprite(SlotParts, {20 * D.Frame, 0, 20 * D.Frame + 20, 20},
-                         static_cast<float>(D.X + FShakeOffset), static_cast<float>(D.Y), 1,
+                         static_cast<float>(D.X + Shake.FShakeOffset), static_cast<float>(D.Y), 1,
                          1, 10, 10, static_cast<float>(D.Spin), kWhite, 255);
   }
 }
@@ -85,8 +85,8 @@ void TForm1::RunDebris() {
 // smaller than its MaxSize and is finished once past full size. The opacity stops at 0
 // so that a puff allowed past full size could not wrap round to opaque.
 void TForm1::RunSmoke() {
-  for (size_t i = 0; i < FSmoke.size(); ++i) {
-    TSmokePuff& P = FSmoke[i];
+  for (size_t i = 0; i < Effects.FSmoke.size(); ++i) {
+    TSmokePuff& P = Effects.FSmoke[i];
     if (P.Dead) continue;
     const uint32_t Now = FClock.TickCount();
     if (Now - P.LastTick > kSmokeStep) {
@@ -97,7 +97,7 @@ void TForm1::RunSmoke() {
     if (P.Size > 100) P.Dead = true;
     if (P.MaxSize > P.Size) {
       const float F = static_cast<float>(P.Size / 100.0);
-      FSprites->DrawSprite(SlotSmoke, {0, 0, 50, 50}, static_cast<float>(P.X + FShakeOffset),
+      FSprites->DrawSprite(SlotSmoke, {0, 0, 50, 50}, static_cast<float>(P.X + Shake.FShakeOffset),
                            static_cast<float>(P.Y), F, F, 25 * F, 25 * F,
                            static_cast<float>(P.Angle), kWhite,
                            static_cast<uint8_t>(std::max(0, 200 - 2 * P.Size)));
@@ -107,13 +107,13 @@ void TForm1::RunSmoke() {
 
 // Each live explosion is turned to a new random angle every frame.
 void TForm1::RunExplosions() {
-  for (size_t i = 0; i < FExplosions.size(); ++i) {
-    const TExplosion& E = FExplosions[i];
+  for (size_t i = 0; i < Effects.FExplosions.size(); ++i) {
+    const TExplosion& E = Effects.FExplosions[i];
     const uint32_t Age = FClock.TickCount() - E.StartTick;
     if (Age >= kExplosionLife) continue;
     const int32_t K = static_cast<int32_t>(Age / 100);
     FSprites->DrawSprite(SlotExplode, {128 * K, 0, 128 * K + 128, 128},
-                         static_cast<float>(E.X + FShakeOffset), static_cast<float>(E.Y), 1, 1,
+                         static_cast<float>(E.X + Shake.FShakeOffset), static_cast<float>(E.Y), 1, 1,
                          64, 64, static_cast<float>(FRandom.Random(360)), kWhite, 255);
   }
 }

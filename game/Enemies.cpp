@@ -58,7 +58,7 @@ int32_t Trunc(double V) { return static_cast<int32_t>(V); }
 
 void TForm1::SpawnEnemy(int32_t Kind) {
   const TEnemyKind& K = KindOf(Kind);
-  TEnemy& E = FEnemies.emplace_back();
+  TEnemy& E = Hostiles.FEnemies.emplace_back();
   E.Kind = Kind;
   E.X = 60 + FRandom.Random(700);
   E.Y = -100;
@@ -77,14 +77,14 @@ void TForm1::SpawnEnemy(int32_t Kind) {
 // earlier step of the same turn has destroyed it.
 void TForm1::RunEnemies() {
   static const std::string SoundExplode = "explode";
-  for (size_t i = 0; i < FEnemies.size(); ++i) {
-    TEnemy& E = FEnemies[i];
+  for (size_t i = 0; i < Hostiles.FEnemies.size(); ++i) {
+    TEnemy& E = Hostiles.FEnemies[i];
     if (E.Gone) continue;
     const TEnemyKind& K = KindOf(E.Kind);
 
     if (E.Y > 600) E.Gone = true;
 
-    if (K.SideStep != 0) SteerTowards(E.VX, FPlayerX, E.X + E.AimOffset, K.SideStep, K.SideLimit);
+    if (K.SideStep != 0) SteerTowards(E.VX, Player.FPlayerX, E.X + E.AimOffset, K.SideStep, K.SideLimit);
     E.X += E.VX;
 
     if (!E.Arrived) {
@@ -107,12 +107,12 @@ void TForm1::RunEnemies() {
     }
 
     // Ramming: the enemy's remaining strength hurts the player; no points, no bonus.
-    if (Distance({Trunc(E.X), Trunc(E.Y)}, {FPlayerX + 32, FPlayerY + 32}) < E.Radius) {
-      FHealth -= E.HitPoints / 6;
+    if (Distance({Trunc(E.X), Trunc(E.Y)}, {Player.FPlayerX + 32, Player.FPlayerY + 32}) < E.Radius) {
+      Player.FHealth -= E.HitPoints / 6;
       SpawnExplosion(E.X, E.Y);
       E.Y = 700;
       E.Gone = true;
-      StartShake(FScrollSpeed * 5, 1000);
+      StartShake(Scenery.FScrollSpeed * 5, 1000);
       PlaySound(SoundExplode);
     }
 
@@ -125,7 +125,7 @@ void TForm1::RunEnemies() {
     }
 
     FSprites->DrawSprite(SlotEnemy, {128 * E.Kind, 0, 128 * E.Kind + 128, 100},
-                         static_cast<float>(E.X + FShakeOffset - 32), static_cast<float>(E.Y), 1,
+                         static_cast<float>(E.X + Shake.FShakeOffset - 32), static_cast<float>(E.Y), 1,
                          1, 0, 0, 0, kWhite, 255);
 
     if (E.Burning) {

@@ -40,57 +40,57 @@ const std::string& ExplodeSound() {
 // reached, drag takes 1 off every frame. Sideways the plane bounces off the edges;
 // vertically only the acceleration stops, so momentum carries it a little beyond.
 void TForm1::MovePlayer() {
-  if (FInput.State(isUp) && FPlayerVY >= -6 && FPlayerY > 0) FPlayerVY -= 2;
-  if (FInput.State(isDown) && FPlayerVY <= 6 && FPlayerY < kBottomLimit) FPlayerVY += 2;
-  if (FInput.State(isLeft) && FPlayerVX >= -10 && FPlayerX > 0) FPlayerVX -= 2;
-  if (FInput.State(isRight) && FPlayerVX <= 10 && FPlayerX < kRightLimit) FPlayerVX += 2;
-  if ((FPlayerX < 0 && FPlayerVX < 0) || (FPlayerX > kRightLimit && FPlayerVX > 0)) {
-    FPlayerVX = -FPlayerVX;
+  if (FInput.State(isUp) && Player.FPlayerVY >= -6 && Player.FPlayerY > 0) Player.FPlayerVY -= 2;
+  if (FInput.State(isDown) && Player.FPlayerVY <= 6 && Player.FPlayerY < kBottomLimit) Player.FPlayerVY += 2;
+  if (FInput.State(isLeft) && Player.FPlayerVX >= -10 && Player.FPlayerX > 0) Player.FPlayerVX -= 2;
+  if (FInput.State(isRight) && Player.FPlayerVX <= 10 && Player.FPlayerX < kRightLimit) Player.FPlayerVX += 2;
+  if ((Player.FPlayerX < 0 && Player.FPlayerVX < 0) || (Player.FPlayerX > kRightLimit && Player.FPlayerVX > 0)) {
+    Player.FPlayerVX = -Player.FPlayerVX;
   }
-  FPlayerVX = Drag(FPlayerVX);
-  FPlayerVY = Drag(FPlayerVY);
-  FPlayerX += FPlayerVX;
-  FPlayerY += FPlayerVY;
+  Player.FPlayerVX = Drag(Player.FPlayerVX);
+  Player.FPlayerVY = Drag(Player.FPlayerVY);
+  Player.FPlayerX += Player.FPlayerVX;
+  Player.FPlayerY += Player.FPlayerVY;
 }
 
 // One trigger pull costs one round whether it fires one shot or two. A twin gun's
 // shots leave 30 px below the plane's top, the single shot from the top edge; x + 59
 // centres the 10 px shot picture on the 128 px plane.
 void TForm1::FirePlayerGun() {
-  const int32_t g = FCurrentGun;
-  TGun& Gun = FGuns[static_cast<size_t>(g)];
+  const int32_t g = Player.FCurrentGun;
+  TGun& Gun = Player.FGuns[static_cast<size_t>(g)];
   const uint32_t Now = FClock.TickCount();
   if (!FInput.State(isButton1) || Gun.Ammo <= 0) return;
-  if (Now - FLastFireTick <= static_cast<uint32_t>(Gun.FireInterval)) return;
+  if (Now - Player.FLastFireTick <= static_cast<uint32_t>(Gun.FireInterval)) return;
   PlaySound(GunSound(g));
   if (Gun.Twin) {
-    FShots.push_back(TShot{FPlayerX + 59 + Gun.PairOffset, FPlayerY + 30, g, Gun.Trail});
-    FShots.push_back(TShot{FPlayerX + 59 - Gun.PairOffset, FPlayerY + 30, g, Gun.Trail});
+    Player.FShots.push_back(TShot{Player.FPlayerX + 59 + Gun.PairOffset, Player.FPlayerY + 30, g, Gun.Trail});
+    Player.FShots.push_back(TShot{Player.FPlayerX + 59 - Gun.PairOffset, Player.FPlayerY + 30, g, Gun.Trail});
   } else {
-    FShots.push_back(TShot{FPlayerX + 59, FPlayerY, g, false});
+    Player.FShots.push_back(TShot{Player.FPlayerX + 59, Player.FPlayerY, g, false});
   }
   Gun.Ammo -= 1;
-  FLastFireTick = Now;
+  Player.FLastFireTick = Now;
 }
 
 // The plane banks with its sideways speed: picture column 0 (hard left) to 10 (hard
 // right). A damaged plane smokes. In the frame of the destruction the plane is still
 // drawn, then bursts into debris; CheckPlayerDestroyed removes it at the frame's end.
 void TForm1::DrawPlayer() {
-  if (!FPlayerDead) {
-    const int32_t c = FPlayerVX / 2 + 5;
+  if (!Player.FPlayerDead) {
+    const int32_t c = Player.FPlayerVX / 2 + 5;
     const TRect Source{kShipWidth * c, 0, kShipWidth * c + kShipWidth, kShipHeight};
-    FSprites->DrawSprite(kSlotShip, Source, static_cast<float>(FPlayerX + FShakeOffset),
-                         static_cast<float>(FPlayerY), 1, 1, 0, 0, 0, kWhite, 255);
-    if (FHealth < kSmokeBelowHealth) {
-      SpawnSmoke(FPlayerX + 50 + FRandom.Random(20), FPlayerY + 20, 100);
+    FSprites->DrawSprite(kSlotShip, Source, static_cast<float>(Player.FPlayerX + Shake.FShakeOffset),
+                         static_cast<float>(Player.FPlayerY), 1, 1, 0, 0, 0, kWhite, 255);
+    if (Player.FHealth < kSmokeBelowHealth) {
+      SpawnSmoke(Player.FPlayerX + 50 + FRandom.Random(20), Player.FPlayerY + 20, 100);
     }
   }
-  if (FHealth < 0 && !FPlayerDead) {
+  if (Player.FHealth < 0 && !Player.FPlayerDead) {
     const int32_t Pieces = 50 + FRandom.Random(50);
     for (int32_t i = 0; i < Pieces; ++i) {
-      const int32_t X = FPlayerX + FRandom.Random(50) - 25;
-      const int32_t Y = FPlayerY + FRandom.Random(50) - 25;
+      const int32_t X = Player.FPlayerX + FRandom.Random(50) - 25;
+      const int32_t Y = Player.FPlayerY + FRandom.Random(50) - 25;
       const int32_t Heading = FRandom.Random(360);
       const int32_t Speed = FRandom.Random(20) + 10;
       SpawnDebris(X, Y, Heading, Speed);
@@ -102,17 +102,17 @@ void TForm1::DrawPlayer() {
 // trigger and the collisions still act on it) and the mission ends more than 3000 ms
 // later. Health exactly 0 still flies.
 void TForm1::CheckPlayerDestroyed() {
-  if (!FPlayerDead && FHealth < 0) {
-    FPlayerX = 1000;
-    FPlayerY = -200;
-    FDeathTick = FClock.TickCount();
-    FPlayerDead = true;
+  if (!Player.FPlayerDead && Player.FHealth < 0) {
+    Player.FPlayerX = 1000;
+    Player.FPlayerY = -200;
+    Player.FDeathTick = FClock.TickCount();
+    Player.FPlayerDead = true;
     StartShake(20, 5000);
     PlaySound(ExplodeSound());
   }
-  if (FPlayerDead && FClock.TickCount() - FDeathTick > kDeathDelay) {
-    FMode = 1;
-    FScreen = ScreenStatistics;
+  if (Player.FPlayerDead && FClock.TickCount() - Player.FDeathTick > kDeathDelay) {
+    Flow.FMode = 1;
+    Flow.FScreen = ScreenStatistics;
   }
 }
 

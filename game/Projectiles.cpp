@@ -34,7 +34,7 @@ double TForm1::Distance(TPoint A, TPoint B) {
 }
 
 void TForm1::SpawnEnemyShot(int32_t X, int32_t Y, int32_t Speed, int32_t Damage, int32_t Frame) {
-  FEnemyShots.push_back(TEnemyShot{X, Y, Speed, Damage, Frame, false});
+  Hostiles.FEnemyShots.push_back(TEnemyShot{X, Y, Speed, Damage, Frame, false});
 }
 
 // The generator is seeded again from the clock first, as at start-up. Kinds: 40 %
@@ -43,7 +43,7 @@ void TForm1::SpawnBonus(double X, double Y, double Speed) {
   FRandom.Randomize(FClock);
   const int32_t r = FRandom.Random(10);
   const int32_t Kind = r < 4 ? 0 : r < 7 ? 1 : 2;
-  FBonuses.push_back(TBonus{static_cast<int32_t>(X), static_cast<int32_t>(Y),
+  Hostiles.FBonuses.push_back(TBonus{static_cast<int32_t>(X), static_cast<int32_t>(Y),
                             static_cast<int32_t>(Speed), Kind, false});
 }
 
@@ -52,18 +52,18 @@ void TForm1::SpawnBonus(double X, double Y, double Speed) {
 // enemies fail. A piercing one hits every enemy within reach, frame after frame. A
 // finished shot still trails, moves and is drawn in this frame.
 void TForm1::RunPlayerShots() {
-  for (TShot& s : FShots) {
+  for (TShot& s : Player.FShots) {
     if (s.Y <= kShotGone) continue;
-    const TGun& g = FGuns[static_cast<size_t>(s.Gun)];
-    for (TEnemy& e : FEnemies) {
+    const TGun& g = Player.FGuns[static_cast<size_t>(s.Gun)];
+    for (TEnemy& e : Hostiles.FEnemies) {
       const TPoint Target{static_cast<int32_t>(e.X + 32), static_cast<int32_t>(e.Y + 32)};
       if (!(Distance({s.X, s.Y}, Target) < g.HitRadius) || e.Gone) continue;
       if (!g.Pierces) s.Y = kShotFinished;
-      FHits += 1;
-      FMissionHits += 1;
+      Score.FHits += 1;
+      Score.FMissionHits += 1;
       e.Burning = true;
       e.HitPoints -= g.Damage;
-      const double FlashX = e.X + FRandom.Random(20) - 10 + FShakeOffset;
+      const double FlashX = e.X + FRandom.Random(20) - 10 + Shake.FShakeOffset;
       const double FlashY = e.Y + FRandom.Random(20) - 10;
       FSprites->DrawTexture(kSlotHitFlash, 255, static_cast<float>(FlashX),
                             static_cast<float>(FlashY));
@@ -82,14 +82,14 @@ void TForm1::RunPlayerShots() {
         }
         e.Y = 700;
         e.Gone = true;
-        FPoints += e.Reward;
+        Score.FPoints += e.Reward;
       }
     }
     if (s.Trail) SpawnSmoke(s.X - 4, s.Y + 10, 70);
     s.Y -= g.ShotSpeed;
     if (g.Wobble) s.X = s.X + FRandom.Random(g.Spread) - g.Spread / 2;
     const TRect Source{10 * s.Gun, 0, 10 * s.Gun + 10, 20};
-    FSprites->DrawSprite(kSlotBullet, Source, static_cast<float>(s.X + FShakeOffset),
+    FSprites->DrawSprite(kSlotBullet, Source, static_cast<float>(s.X + Shake.FShakeOffset),
                          static_cast<float>(s.Y), 1, 1, 0, 0, 0, kWhite, 255);
   }
 }
@@ -97,17 +97,17 @@ void TForm1::RunPlayerShots() {
 // Enemy shots fall straight down, drawn without the view shake. One that misses keeps
 // falling below the screen until the next mission start.
 void TForm1::RunEnemyShots() {
-  for (TEnemyShot& t : FEnemyShots) {
+  for (TEnemyShot& t : Hostiles.FEnemyShots) {
     if (t.Gone) continue;
     t.Y += t.Speed;
     const TRect Source{10 * t.Frame, 0, 10 * t.Frame + 10, 20};
     FSprites->DrawSprite(kSlotBullet, Source, static_cast<float>(t.X), static_cast<float>(t.Y),
                          1, 1, 0, 0, 0, kWhite, 255);
-    if (Distance({t.X, t.Y}, {FPlayerX + 64, FPlayerY + 32}) < kCatchRadius) {
-      FHealth -= t.Damage;
-      StartShake(FScrollSpeed * 3, 1000);
+    if (Distance({t.X, t.Y}, {Player.FPlayerX + 64, Player.FPlayerY + 32}) < kCatchRadius) {
+      Player.FHealth -= t.Damage;
+      StartShake(Scenery.FScrollSpeed * 3, 1000);
       t.Gone = true;
-      const int32_t FlashX = t.X + FRandom.Random(20) - 10 + FShakeOffset;
+      const int32_t FlashX = t.X + FRandom.Random(20) - 10 + Shake.FShakeOffset;
       const int32_t FlashY = t.Y + FRandom.Random(20) - 10;
       FSprites->DrawTexture(kSlotHitFlash, 255, static_cast<float>(FlashX),
                             static_cast<float>(FlashY));
@@ -120,28 +120,28 @@ void TForm1::RunEnemyShots() {
 void TForm1::RunBonuses() {
   static const std::string Repaired = W1257("Lidmašīna atjaunota!");
   static const std::string Earned = W1257("Tu nopelniji 100 Latus");
-  for (TBonus& b : FBonuses) {
+  for (TBonus& b : Hostiles.FBonuses) {
     if (b.Taken) continue;
     b.Y = b.Y + b.Speed + 5;
     const TRect Source{64 * b.Kind, 0, 64 * b.Kind + 64, 64};
-    FSprites->DrawSprite(kSlotBonus, Source, static_cast<float>(b.X + FShakeOffset),
+    FSprites->DrawSprite(kSlotBonus, Source, static_cast<float>(b.X + Shake.FShakeOffset),
                          static_cast<float>(b.Y), 1, 1, 0, 0, 0, kWhite, 255);
-    if (Distance({b.X + 32, b.Y + 32}, {FPlayerX + 64, FPlayerY + 32}) < kCatchRadius) {
+    if (Distance({b.X + 32, b.Y + 32}, {Player.FPlayerX + 64, Player.FPlayerY + 32}) < kCatchRadius) {
       switch (b.Kind) {
         case 0:
-          if (FHealth > 50) {
-            FHealth = 100;
+          if (Player.FHealth > 50) {
+            Player.FHealth = 100;
           } else {
-            FHealth += 50;
+            Player.FHealth += 50;
             ShowInfoText(Repaired);
           }
           break;
         case 1:
-          FPoints += 100;
+          Score.FPoints += 100;
           ShowInfoText(Earned);
           break;
         case 2:
-          FSpecialCount += 1;
+          Score.FSpecialCount += 1;
           break;
         default:
           break;

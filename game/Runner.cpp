@@ -21,67 +21,67 @@ bool MoreThan(uint32_t Now, uint32_t Since, int32_t Limit) {
 // One frame of the runner: enter the current step once, time it, keep an "ATTACK" step
 // queueing and launch at most one queued enemy.
 void TForm1::RunMissionScript() {
-  if (FMission < 0 || FMission >= static_cast<int32_t>(FMissions.size())) return;
-  TMission& Mission = FMissions[static_cast<size_t>(FMission)];
+  if (Runner.FMission < 0 || Runner.FMission >= static_cast<int32_t>(Campaign.FMissions.size())) return;
+  TMission& Mission = Campaign.FMissions[static_cast<size_t>(Runner.FMission)];
   // A script without its closing step would walk off its end; such scripts are rejected
   // when the catalogue is built, so this only guards hand-made ones.
-  if (FStep < 0 || FStep >= static_cast<int32_t>(Mission.size())) return;
-  TMissionStep* S = &Mission[static_cast<size_t>(FStep)];
+  if (Runner.FStep < 0 || Runner.FStep >= static_cast<int32_t>(Mission.size())) return;
+  TMissionStep* S = &Mission[static_cast<size_t>(Runner.FStep)];
 
   if (!S->Started) {
     if (S->ApplyScenery) {
-      FCloudAlpha = S->CloudAlpha;
-      FCloudAlphaRange = S->CloudAlphaRange;
-      FCloudKind = S->CloudKind;
-      FTerrainCount = S->TerrainCount;
-      FTerrainKind = S->TerrainKind;
-      FScrollSpeed = S->ScrollSpeed;
-      if (FStep == 0) ScatterScenery();
+      Scenery.FCloudAlpha = S->CloudAlpha;
+      Scenery.FCloudAlphaRange = S->CloudAlphaRange;
+      Scenery.FCloudKind = S->CloudKind;
+      Scenery.FTerrainCount = S->TerrainCount;
+      Scenery.FTerrainKind = S->TerrainKind;
+      Scenery.FScrollSpeed = S->ScrollSpeed;
+      if (Runner.FStep == 0) ScatterScenery();
     }
     if (!S->Text.empty()) ShowInfoText(S->Text);
     for (const TSpawnGroup& Group : S->Groups) {
       for (int32_t i = 0; i < Group.Count; ++i) {
-        FSpawnQueue.push_back(Group.EnemyKind);
-        FLaunchGap = kGroupGap;
-        FLastLaunchTick = FClock.TickCount();
+        Runner.FSpawnQueue.push_back(Group.EnemyKind);
+        Runner.FLaunchGap = kGroupGap;
+        Runner.FLastLaunchTick = FClock.TickCount();
       }
     }
     S->Started = true;
   }
 
   if (S->Duration != 0) {
-    if (!FStepTiming) {
-      FStepStart = FClock.TickCount();
-      FStepTiming = true;
+    if (!Runner.FStepTiming) {
+      Runner.FStepStart = FClock.TickCount();
+      Runner.FStepTiming = true;
     }
-    if (MoreThan(FClock.TickCount(), FStepStart, S->Duration)) {
-      ++FStep;
-      FStepTiming = false;
-      if (FStep >= static_cast<int32_t>(Mission.size())) return;
-      S = &Mission[static_cast<size_t>(FStep)];
+    if (MoreThan(FClock.TickCount(), Runner.FStepStart, S->Duration)) {
+      ++Runner.FStep;
+      Runner.FStepTiming = false;
+      if (Runner.FStep >= static_cast<int32_t>(Mission.size())) return;
+      S = &Mission[static_cast<size_t>(Runner.FStep)];
     }
     if (S->Kind == "JUMP") StoreProgress(*FIni, Settings, S->Number);
     if (S->Kind == "END") {
-      FMode = 1;
-      FScreen = 7;
+      Flow.FMode = 1;
+      Flow.FScreen = 7;
     }
     if (S->Kind == "END_DEMO") {
-      FMode = 1;
-      FScreen = 999;
+      Flow.FMode = 1;
+      Flow.FScreen = 999;
     }
   }
 
-  if (S->Kind == "ATTACK" && MoreThan(FClock.TickCount(), FLastAttackTick, S->Number)) {
-    FSpawnQueue.push_back(FRandom.Random(S->EnemyKinds));
-    FLaunchGap = kAttackGap + FRandom.Random(250);
-    FLastAttackTick = FClock.TickCount();
+  if (S->Kind == "ATTACK" && MoreThan(FClock.TickCount(), Runner.FLastAttackTick, S->Number)) {
+    Runner.FSpawnQueue.push_back(FRandom.Random(S->EnemyKinds));
+    Runner.FLaunchGap = kAttackGap + FRandom.Random(250);
+    Runner.FLastAttackTick = FClock.TickCount();
   }
 
-  if (FLaunchCursor < static_cast<int32_t>(FSpawnQueue.size()) - 1 &&
-      MoreThan(FClock.TickCount(), FLastLaunchTick, FLaunchGap)) {
-    ++FLaunchCursor;
-    SpawnEnemy(FSpawnQueue[static_cast<size_t>(FLaunchCursor)]);
-    FLastLaunchTick = FClock.TickCount();
+  if (Runner.FLaunchCursor < static_cast<int32_t>(Runner.FSpawnQueue.size()) - 1 &&
+      MoreThan(FClock.TickCount(), Runner.FLastLaunchTick, Runner.FLaunchGap)) {
+    ++Runner.FLaunchCursor;
+    SpawnEnemy(Runner.FSpawnQueue[static_cast<size_t>(Runner.FLaunchCursor)]);
+    Runner.FLastLaunchTick = FClock.TickCount();
   }
 }
 

@@ -9,10 +9,10 @@ namespace korvala {
 
 // A running shake is simply replaced.
 void TForm1::StartShake(int32_t Amplitude, int32_t Duration) {
-  FShakeStart = FClock.TickCount();
-  FShakeAmplitude = Amplitude;
-  FShaking = true;
-  FShakeDuration = Duration;
+  Shake.FShakeStart = FClock.TickCount();
+  Shake.FShakeAmplitude = Amplitude;
+  Shake.FShaking = true;
+  Shake.FShakeDuration = Duration;
 }
 
 namespace {
@@ -25,69 +25,69 @@ constexpr TColor kWhite = 0xFFFFFF;
 }  // namespace
 
 // Every cloud and terrain patch at a new random place with the current scenery values.
-// A patch at or beyond FTerrainCount keeps the visibility it had.
+// A patch at or beyond Scenery.FTerrainCount keeps the visibility it had.
 void TForm1::ScatterScenery() {
-  for (TCloud& C : FClouds) {
+  for (TCloud& C : Scenery.FClouds) {
     C.X = FRandom.Random(1000) - 100;
     C.Y = FRandom.Random(700) - 100;
     C.Speed = FRandom.Random(2) + 5;
-    C.Alpha = FRandom.Random(FCloudAlphaRange) + FCloudAlpha;
+    C.Alpha = FRandom.Random(Scenery.FCloudAlphaRange) + Scenery.FCloudAlpha;
     C.Scale10 = FRandom.Random(10) + 5;
-    C.Kind = FCloudKind;
+    C.Kind = Scenery.FCloudKind;
   }
-  for (int32_t i = 0; i < static_cast<int32_t>(FTerrain.size()); ++i) {
-    TTerrainPatch& P = FTerrain[static_cast<size_t>(i)];
+  for (int32_t i = 0; i < static_cast<int32_t>(Scenery.FTerrain.size()); ++i) {
+    TTerrainPatch& P = Scenery.FTerrain[static_cast<size_t>(i)];
     P.X = FRandom.Random(600) - 100;
     P.Y = FRandom.Random(700) - 100;
     P.Angle = FRandom.Random(360);
     P.Column = FRandom.Random(4);
-    if (i < FTerrainCount) P.Visible = true;
-    P.Row = FTerrainKind;
+    if (i < Scenery.FTerrainCount) P.Visible = true;
+    P.Row = Scenery.FTerrainKind;
   }
 }
 
 // The offset is random between 0 and an amplitude that shrinks linearly to 0 over the
 // duration, and only ever positive: the world jumps to the right.
 void TForm1::UpdateShake() {
-  if (!FShaking) return;
-  const uint32_t Elapsed = FClock.TickCount() - FShakeStart;
-  if (static_cast<int64_t>(Elapsed) < static_cast<int64_t>(FShakeDuration)) {
-    const double Left = static_cast<double>(FShakeDuration) - static_cast<double>(Elapsed);
-    FShakeOffset = FRandom.Random(static_cast<int32_t>(Left / FShakeDuration * FShakeAmplitude));
+  if (!Shake.FShaking) return;
+  const uint32_t Elapsed = FClock.TickCount() - Shake.FShakeStart;
+  if (static_cast<int64_t>(Elapsed) < static_cast<int64_t>(Shake.FShakeDuration)) {
+    const double Left = static_cast<double>(Shake.FShakeDuration) - static_cast<double>(Elapsed);
+    Shake.FShakeOffset = FRandom.Random(static_cast<int32_t>(Left / Shake.FShakeDuration * Shake.FShakeAmplitude));
   } else {
-    FShaking = false;
-    FShakeOffset = 0;
+    Shake.FShaking = false;
+    Shake.FShakeOffset = 0;
   }
 }
 
-// Water and terrain move together at FScrollSpeed + 2 px per frame. A patch that has
+// Water and terrain move together at Scenery.FScrollSpeed + 2 px per frame. A patch that has
 // left the bottom comes back at the top with the current terrain values, so a new
 // scenery takes effect patch by patch.
 void TForm1::RunWaterAndTerrain() {
   // Reset to 0 rather than subtracting 1200: when the water had passed 1200 by a few
   // pixels the pattern jumps by that much, which the picture's repeat hides.
-  if (FWaterY > 1199) FWaterY = 0;
-  FWaterY += FScrollSpeed + 2;
-  const auto Shake = static_cast<float>(FShakeOffset);
-  FSprites->DrawTexture(kSlotWater, 255, Shake - 100, static_cast<float>(FWaterY - 1200));
-  FSprites->DrawTexture(kSlotWater, 255, Shake - 100, static_cast<float>(FWaterY));
+  if (Scenery.FWaterY > 1199) Scenery.FWaterY = 0;
+  Scenery.FWaterY += Scenery.FScrollSpeed + 2;
+  const auto Offset = static_cast<float>(Shake.FShakeOffset);
+  FSprites->DrawTexture(kSlotWater, 255, Offset - 100, static_cast<float>(Scenery.FWaterY - 1200));
+  FSprites->DrawTexture(kSlotWater, 255, Offset - 100, static_cast<float>(Scenery.FWaterY));
 
-  for (int32_t i = 0; i < static_cast<int32_t>(FTerrain.size()); ++i) {
-    TTerrainPatch& P = FTerrain[static_cast<size_t>(i)];
+  for (int32_t i = 0; i < static_cast<int32_t>(Scenery.FTerrain.size()); ++i) {
+    TTerrainPatch& P = Scenery.FTerrain[static_cast<size_t>(i)];
     if (P.Y > 600) {
-      P.Visible = i < FTerrainCount;
+      P.Visible = i < Scenery.FTerrainCount;
       P.Y = -400;
       P.X = FRandom.Random(600) - 100;
       P.Angle = FRandom.Random(360);
       P.Column = FRandom.Random(4);
-      P.Row = FTerrainKind;
+      P.Row = Scenery.FTerrainKind;
     } else {
-      P.Y += FScrollSpeed + 2;
+      P.Y += Scenery.FScrollSpeed + 2;
     }
     if (!P.Visible) continue;
     const TRect Cell{400 * P.Column, 400 * P.Row, 400 * P.Column + 400, 400 * P.Row + 400};
     // The angle is a whole number handed over as radians: only a random rotation.
-    FSprites->DrawSprite(kSlotTerrain, Cell, static_cast<float>(P.X + FShakeOffset),
+    FSprites->DrawSprite(kSlotTerrain, Cell, static_cast<float>(P.X + Shake.FShakeOffset),
                          static_cast<float>(P.Y), 1, 1, 200, 200, static_cast<float>(P.Angle),
                          kWhite, 255);
   }
@@ -97,16 +97,16 @@ void TForm1::RunWaterAndTerrain() {
 // The weather layer over every world object, drawn without the shake. All 101 clouds
 // are always drawn; the scenery sets only their opacity and picture.
 void TForm1::RunClouds() {
-  for (TCloud& C : FClouds) {
+  for (TCloud& C : Scenery.FClouds) {
     if (C.Y > 600) {
       C.Y = -200;
       C.X = FRandom.Random(1000) - 100;
       C.Speed = FRandom.Random(2) + 5;
-      C.Alpha = FRandom.Random(FCloudAlphaRange) + FCloudAlpha;
+      C.Alpha = FRandom.Random(Scenery.FCloudAlphaRange) + Scenery.FCloudAlpha;
       C.Scale10 = FRandom.Random(10) + 5;
-      C.Kind = FCloudKind;
+      C.Kind = Scenery.FCloudKind;
     } else {
-      C.Y += C.Speed + FScrollSpeed;
+      C.Y += C.Speed + Scenery.FScrollSpeed;
     }
     const TRect Cell{200 * C.Kind, 0, 200 * C.Kind + 200, 200};
     const float Scale = static_cast<float>(C.Scale10) / 10;

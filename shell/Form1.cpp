@@ -96,19 +96,19 @@ void TForm1::FormCreate() {
 
 void TForm1::CreateSteps() {
   BuildCatalogue();
-  FLaunchCursor = -1;
+  Runner.FLaunchCursor = -1;
   FRandom.Randomize(FClock);
   FWindow.HideCursor();
-  FMode = 0;
+  Flow.FMode = 0;
   FIni = std::make_unique<TIniFile>(JoinPath(FProgramDirectory, "config.ini"));
-  FCloudAlpha = 50;
-  FCloudAlphaRange = 50;
+  Scenery.FCloudAlpha = 50;
+  Scenery.FCloudAlphaRange = 50;
   ReadSettings(*FIni, Settings);
   FTape->KeepReplays(ReadReplayKeep(*FIni));
   if (FScreenOverrides.FullScreen) Settings.FFullScreen = *FScreenOverrides.FullScreen;  // this run only
   if (FScreenOverrides.Scale) Settings.FScale = *FScreenOverrides.Scale;  // this run only
-  FTerrainCount = 25;
-  FTerrainKind = 0;
+  Scenery.FTerrainCount = 25;
+  Scenery.FTerrainKind = 0;
   Settings.FProgress = ReadProgress(*FIni, Settings.FProfile);
   InitGunTable();
   OpenPackage();
@@ -123,12 +123,12 @@ void TForm1::CreateSteps() {
 
 // The campaign, and each mail's body split into lines once for the mails screen.
 void TForm1::BuildCatalogue() {
-  korvala::BuildCatalogue(FMails, FMissions);
+  korvala::BuildCatalogue(Campaign.FMails, Campaign.FMissions);
   FMailLines.clear();
-  for (const TMail& Mail : FMails) FMailLines.push_back(SplitLines(Mail.Body));
+  for (const TMail& Mail : Campaign.FMails) FMailLines.push_back(SplitLines(Mail.Body));
 }
 
-void TForm1::InitGunTable() { FGuns = InitialGuns(); }
+void TForm1::InitGunTable() { Player.FGuns = InitialGuns(); }
 
 // paka.pak is looked up in the current directory, not beside the program.
 void TForm1::OpenPackage() {
@@ -247,10 +247,10 @@ void TForm1::DoFrame(TObject* /*Sender*/) {
 
 void TForm1::DrawFrame() {
   std::lock_guard Lock(FLock);
-  if (FStopped || FDestroying) return;
+  if (Flow.FStopped || FDestroying) return;
   TTapeCall Call(*this, TTapeItem{});
   if (!Call.Runs()) return;
-  if (FClock.TickCount() - FLastFrameTick <= kFrameGap) {
+  if (FClock.TickCount() - Flow.FLastFrameTick <= kFrameGap) {
     Call.Drop();
     return;
   }
@@ -258,17 +258,17 @@ void TForm1::DrawFrame() {
   FInput.Update();
   FTape->InputRead(FInput);
   FSprites->BeginFrame(kWhite);
-  if (FMode == 0) RunIntro();
-  if (FMode == 1) DrawMenuScreen();
-  if (FMode == 2) {
+  if (Flow.FMode == 0) RunIntro();
+  if (Flow.FMode == 1) DrawMenuScreen();
+  if (Flow.FMode == 2) {
     if (!FWindow.Active()) {
-      FPaused = true;
-      FMode = 1;
-      FScreen = 1;
+      Flow.FPaused = true;
+      Flow.FMode = 1;
+      Flow.FScreen = 1;
     }
     // A paused game skips its frame. The cleared frame is dropped rather than shown,
     // so the screen keeps the last picture until the menu draws at the next call.
-    if (FPaused) {
+    if (Flow.FPaused) {
       FTape->FrameDrawn(FSprites->Recording());
       return;
     }
@@ -276,7 +276,7 @@ void TForm1::DrawFrame() {
   }
   FTape->FrameDrawn(FSprites->Recording());
   FSprites->EndFrame();
-  FLastFrameTick = FClock.TickCount();
+  Flow.FLastFrameTick = FClock.TickCount();
   HoldTimerUntilNextFrame();
 }
 
@@ -289,20 +289,20 @@ void TForm1::HoldTimerUntilNextFrame() {
   if (!FTimer || FTape->Mode() == TReplayTape::tmPlay) return;
   IClock& Real = FTape->RealClock();
   const uint32_t Now = Real.TimeGetTime();
-  const uint32_t Left = FLastFrameTick + kFrameGap + 1 - Real.TickCount();
+  const uint32_t Left = Flow.FLastFrameTick + kFrameGap + 1 - Real.TickCount();
   if (static_cast<int32_t>(Left) > 0) FTimer->HoldUntil(Now + Left);
 }
 
 void TForm1::RunIntro() {
-  if (FClock.TickCount() - FIntroStart > kIntroRestart) FIntroStart = FClock.TickCount();
-  const uint32_t T = FClock.TickCount() - FIntroStart;
+  if (FClock.TickCount() - Flow.FIntroStart > kIntroRestart) Flow.FIntroStart = FClock.TickCount();
+  const uint32_t T = FClock.TickCount() - Flow.FIntroStart;
   if (T < kSplashTime) {
     FSprites->DrawTexture(kSlotSplash, 255, 0, 0);
   } else if (T < kLogoTime) {
     FSprites->DrawTexture(kSlotLogo, 255, 0, 0);
   } else if (T > kLogoTime) {
-    FScreen = 1;
-    FMode = 1;
+    Flow.FScreen = 1;
+    Flow.FMode = 1;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "frontend/Settings.h"
 #include "game/Catalogue.h"
 #include "game/GameTypes.h"
+#include "game/State.h"
 #include "platform/FormWindow.h"
 #include "platform/Random.h"
 #include "platform/Types.h"
@@ -132,87 +133,19 @@ class TForm1 : public TComponent, public IFormEvents {
   TReplayTape& Tape() { return *FTape; }
   void RecordReplays(const std::string& Folder);
 
-  // --- Frame cycle and top-level modes (whole run) ---
-  int32_t FMode = 0;            // 0 intro, 1 menus, 2 game
-  int32_t FScreen = 0;          // current menu screen; 1 is the main menu
-  bool FPaused = false;         // a game is suspended into the menus
-  bool FStopped = false;        // the program is closing: DoFrame returns at once
-  uint32_t FLastFrameTick = 0;  // tick count right after the last drawn frame
-  uint32_t FIntroStart = 0;     // tick count at which the intro started
-
-  // --- Menus and input ---
-  int32_t FHoverItem = 0;       // active area under the mouse, 0 none
-  int32_t FMouseX = 0;
-  int32_t FMouseY = 0;
-  int32_t FHoverAnswer = -1;    // answer row under the mouse on the mails screen
-  int32_t FAnswerCount = 0;     // answers of the mail last drawn
-  int32_t FChosenMission = 0;
-  uint32_t FGunCycleTick = 0;   // when "W"/"Q" last had their chance to act
-
-  // --- Settings and profiles, from config.ini ---
-  TSettings Settings;
-
-  // --- The campaign ---
-  std::vector<TMail> FMails;
-  std::vector<TMission> FMissions;
-
-  // --- Mission script runner ---
-  int32_t FMission = 0;
-  int32_t FStep = 0;
-  bool FStepTiming = false;
-  uint32_t FStepStart = 0;
-  std::vector<int32_t> FSpawnQueue;  // enemy kinds waiting for launch
-  int32_t FLaunchCursor = 0;         // last launched entry of FSpawnQueue; -1 none
-  int32_t FLaunchGap = 0;
-  uint32_t FLastLaunchTick = 0;
-  uint32_t FLastAttackTick = 0;
-
-  // --- Scenery and view shake ---
-  int32_t FWaterY = 0;
-  std::array<TTerrainPatch, 101> FTerrain{};
-  std::array<TCloud, 101> FClouds{};
-  int32_t FScrollSpeed = 0;
-  int32_t FCloudAlpha = 0;
-  int32_t FCloudAlphaRange = 0;
-  int32_t FCloudKind = 0;
-  int32_t FTerrainCount = 0;
-  int32_t FTerrainKind = 0;
-  int32_t FShakeOffset = 0;
-  bool FShaking = false;
-  uint32_t FShakeStart = 0;
-  int32_t FShakeAmplitude = 0;
-  int32_t FShakeDuration = 0;
-
-  // --- The player and the guns ---
-  int32_t FPlayerX = 0;
-  int32_t FPlayerY = 0;
-  int32_t FPlayerVX = 0;
-  int32_t FPlayerVY = 0;
-  int32_t FHealth = 0;
-  bool FPlayerDead = false;
-  uint32_t FDeathTick = 0;
-  int32_t FCurrentGun = 0;
-  uint32_t FLastFireTick = 0;
-  TGunTable FGuns{};
-  std::vector<TShot> FShots;
-
-  // --- Enemies, shots, bonuses, effects; counters of the whole run ---
-  std::vector<TEnemy> FEnemies;
-  std::vector<TEnemyShot> FEnemyShots;
-  std::vector<TBonus> FBonuses;
-  std::vector<TExplosion> FExplosions;
-  std::vector<TSmokePuff> FSmoke;
-  std::vector<TDebris> FDebris;
-  int32_t FPoints = 0;        // money; never reset
-  int32_t FHits = 0;          // player shots that hit; never reset
-  int32_t FMissionHits = 0;   // hits of the current or last mission's shots
-  int32_t FSpecialCount = 0;  // "E" barrages available
-
-  // --- HUD ---
-  std::string FInfoText;  // the ticker's message, Windows-1257
-  uint32_t FInfoTick = 0;
-  int32_t FShownHealth = 0;
-
+  // The game state, by subsystem (game/State.h).
+  TFlow Flow;
+  TMenuState Menus;
+  TSettings Settings;  // and the profile's progress, from config.ini
+  TCampaign Campaign;
+  TRunner Runner;
+  TScenery Scenery;
+  TShake Shake;
+  TPlayerState Player;
+  THostiles Hostiles;
+  TEffects Effects;
+  TScore Score;
+  THud Hud;
   TRandom FRandom;  // the program's one generator
 
  private:

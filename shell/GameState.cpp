@@ -32,6 +32,8 @@ class TStateWriter {
   void U32(uint32_t& V) { Put(V, 4); }
   void Bool(bool& V) { FOut.push_back(V ? 1 : 0); }
   void F64(double& V) { Put(std::bit_cast<uint64_t>(V), 8); }
+  template <typename T>
+  void Unrecorded(T&) {}
   void Str(std::string& V) {
     Put(V.size(), 4);
     FOut.insert(FOut.end(), V.begin(), V.end());
@@ -92,6 +94,8 @@ class TStateReader {
   }
   void F64(double& V) { V = std::bit_cast<double>(FIn.LE(8)); }
   void Str(std::string& V) { V = FIn.Text(FIn.Count()); }
+  template <typename T>
+  void Unrecorded(T&) {}
   template <typename T, typename TFields, typename TLive = bool>
   void List(std::vector<T>& V, TFields&& Fields, TLive = {}) {
     const uint32_t N = FIn.Count();  // every element takes at least one byte
@@ -139,6 +143,8 @@ class TStateHasher {
   void U32(uint32_t& V) { FDigest.Word(V); }
   void Bool(bool& V) { FDigest.Word(V ? 1 : 0); }
   void F64(double& V) { FDigest.Word(std::bit_cast<uint64_t>(V)); }
+  template <typename T>
+  void Unrecorded(T&) {}
   void Str(std::string& V) {
     FDigest.Word(V.size());
     FDigest.Bytes(reinterpret_cast<const uint8_t*>(V.data()), V.size());
@@ -179,194 +185,30 @@ class TStateHasher {
   TDigest FDigest;
 };
 
-// Every field of the game state, group by group. Adding a field here adds it to the
-// stream, the digest and the reader at once; the format version must then change.
+// The game state group by group; each struct's visit lists its fields. Adding a field
+// to a visit adds it to the stream, the digest and the reader at once; the format
+// version must then change.
 template <typename TIO>
 void VisitState(TForm1& F, TIO& IO) {
-  IO.Group(sgModes, [&] {
-    IO.I32(F.FMode);
-    IO.I32(F.FScreen);
-    IO.Bool(F.FPaused);
-    IO.Bool(F.FStopped);
-    IO.U32(F.FLastFrameTick);
-    IO.U32(F.FIntroStart);
-  });
-  IO.Group(sgMenus, [&] {
-    IO.I32(F.FHoverItem);
-    IO.I32(F.FMouseX);
-    IO.I32(F.FMouseY);
-    IO.I32(F.FHoverAnswer);
-    IO.I32(F.FAnswerCount);
-    IO.I32(F.FChosenMission);
-    IO.U32(F.FGunCycleTick);
-  });
-  IO.Group(sgSettings, [&] {
-    TSettings& S = F.Settings;
-    IO.I32(S.FVolume);
-    IO.Bool(S.FMute);
-    IO.Bool(S.FFullScreen);
-    IO.Bool(S.FHighGraphics);
-    IO.I32(S.FProfile);
-    IO.Bool(S.FJoystick);
-    IO.I32(S.FProgress);
-  });
+  IO.Group(sgModes, [&] { F.Flow.Visit(IO); });
+  IO.Group(sgMenus, [&] { F.Menus.Visit(IO); });
+  IO.Group(sgSettings, [&] { F.Settings.Visit(IO); });
   IO.Group(sgRunner, [&] {
-    IO.I32(F.FMission);
-    IO.I32(F.FStep);
-    IO.Bool(F.FStepTiming);
-    IO.U32(F.FStepStart);
-    IO.List(F.FSpawnQueue, [&](int32_t& Kind) { IO.I32(Kind); });
-    IO.I32(F.FLaunchCursor);
-    IO.I32(F.FLaunchGap);
-    IO.U32(F.FLastLaunchTick);
-    IO.U32(F.FLastAttackTick);
-    IO.Flags(F.FMissions);
+    F.Runner.Visit(IO);
+    F.Campaign.Visit(IO);
   });
-  IO.Group(sgScenery, [&] {
-    IO.I32(F.FWaterY);
-    IO.Array(F.FTerrain, [&](TTerrainPatch& P) {
-      IO.I32(P.X);
-      IO.I32(P.Y);
-      IO.I32(P.Angle);
-      IO.I32(P.Column);
-      IO.I32(P.Row);
-      IO.Bool(P.Visible);
-    });
-    IO.Array(F.FClouds, [&](TCloud& C) {
-      IO.I32(C.X);
-      IO.I32(C.Y);
-      IO.I32(C.Speed);
-      IO.I32(C.Alpha);
-      IO.I32(C.Scale10);
-      IO.I32(C.Kind);
-    });
-    IO.I32(F.FScrollSpeed);
-    IO.I32(F.FCloudAlpha);
-    IO.I32(F.FCloudAlphaRange);
-    IO.I32(F.FCloudKind);
-    IO.I32(F.FTerrainCount);
-    IO.I32(F.FTerrainKind);
-  });
-  IO.Group(sgShake, [&] {
-    IO.I32(F.FShakeOffset);
-    IO.Bool(F.FShaking);
-    IO.U32(F.FShakeStart);
-    IO.I32(F.FShakeAmplitude);
-    IO.I32(F.FShakeDuration);
-  });
-  IO.Group(sgPlayer, [&] {
-    IO.I32(F.FPlayerX);
-    IO.I32(F.FPlayerY);
-    IO.I32(F.FPlayerVX);
-    IO.I32(F.FPlayerVY);
-    IO.I32(F.FHealth);
-    IO.Bool(F.FPlayerDead);
-    IO.U32(F.FDeathTick);
-    IO.I32(F.FCurrentGun);
-    IO.U32(F.FLastFireTick);
-  });
-  IO.Group(sgGuns, [&] {
-    IO.Array(F.FGuns, [&](TGun& G) {
-      IO.I32(G.ShotSpeed);
-      IO.I32(G.Damage);
-      IO.I32(G.HitRadius);
-      IO.I32(G.FireInterval);
-      IO.I32(G.Ammo);
-      IO.I32(G.PairOffset);
-      IO.I32(G.IconLift);
-      IO.I32(G.Spread);
-      IO.Bool(G.Pierces);
-      IO.Bool(G.Twin);
-      IO.Bool(G.Trail);
-      IO.Bool(G.Wobble);
-    });
-  });
-  IO.Group(sgShots, [&] {
-    IO.List(F.FShots, [&](TShot& S) {
-      IO.I32(S.X);
-      IO.I32(S.Y);
-      IO.I32(S.Gun);
-      IO.Bool(S.Trail);
-    }, [](const TShot& S) { return S.Y > -200; });
-  });
-  IO.Group(sgEnemies, [&] {
-    IO.List(F.FEnemies, [&](TEnemy& E) {
-      IO.I32(E.AimOffset);
-      IO.I32(E.TargetY);
-      IO.I32(E.HitPoints);
-      IO.I32(E.Speed);
-      IO.I32(E.Reward);
-      IO.I32(E.Kind);
-      IO.I32(E.Radius);
-      IO.U32(E.LastShotTick);
-      IO.I32(E.FireInterval);
-      IO.I32(E.Gun);
-      IO.F64(E.X);
-      IO.F64(E.Y);
-      IO.F64(E.VX);
-      IO.F64(E.VY);
-      IO.Bool(E.Gone);
-      IO.Bool(E.Burning);
-      IO.Bool(E.Arrived);
-      IO.Bool(E.CanFire);
-      IO.I32(E.ShotSpeed);
-      IO.I32(E.ShotDamage);
-    }, [](const TEnemy& E) { return !E.Gone; });
-  });
-  IO.Group(sgEnemyShots, [&] {
-    IO.List(F.FEnemyShots, [&](TEnemyShot& S) {
-      IO.I32(S.X);
-      IO.I32(S.Y);
-      IO.I32(S.Speed);
-      IO.I32(S.Damage);
-      IO.I32(S.Frame);
-      IO.Bool(S.Gone);
-    }, [](const TEnemyShot& S) { return !S.Gone; });
-  });
-  IO.Group(sgBonuses, [&] {
-    IO.List(F.FBonuses, [&](TBonus& B) {
-      IO.I32(B.X);
-      IO.I32(B.Y);
-      IO.I32(B.Speed);
-      IO.I32(B.Kind);
-      IO.Bool(B.Taken);
-    }, [](const TBonus& B) { return !B.Taken; });
-  });
-  IO.Group(sgEffects, [&] {
-    IO.List(F.FExplosions, [&](TExplosion& E) {
-      IO.U32(E.StartTick);
-      IO.I32(E.X);
-      IO.I32(E.Y);
-    });
-    IO.List(F.FSmoke, [&](TSmokePuff& P) {
-      IO.I32(P.X);
-      IO.I32(P.Y);
-      IO.I32(P.Size);
-      IO.I32(P.MaxSize);
-      IO.U32(P.LastTick);
-      IO.I32(P.Angle);
-      IO.Bool(P.Dead);
-    }, [](const TSmokePuff& P) { return !P.Dead; });
-    IO.List(F.FDebris, [&](TDebris& D) {
-      IO.I32(D.X);
-      IO.I32(D.Y);
-      IO.I32(D.Spin);
-      IO.I32(D.Frame);
-      IO.I32(D.Speed);
-      IO.U32(D.LastTick);
-      IO.I32(D.Heading);
-      IO.U32(D.StartTick);
-      IO.Bool(D.Dead);
-    }, [](const TDebris& D) { return !D.Dead; });
-  });
+  IO.Group(sgScenery, [&] { F.Scenery.Visit(IO); });
+  IO.Group(sgShake, [&] { F.Shake.Visit(IO); });
+  IO.Group(sgPlayer, [&] { F.Player.Visit(IO); });
+  IO.Group(sgGuns, [&] { F.Player.VisitGuns(IO); });
+  IO.Group(sgShots, [&] { F.Player.VisitShots(IO); });
+  IO.Group(sgEnemies, [&] { F.Hostiles.VisitEnemies(IO); });
+  IO.Group(sgEnemyShots, [&] { F.Hostiles.VisitEnemyShots(IO); });
+  IO.Group(sgBonuses, [&] { F.Hostiles.VisitBonuses(IO); });
+  IO.Group(sgEffects, [&] { F.Effects.Visit(IO); });
   IO.Group(sgCounters, [&] {
-    IO.I32(F.FPoints);
-    IO.I32(F.FHits);
-    IO.I32(F.FMissionHits);
-    IO.I32(F.FSpecialCount);
-    IO.Str(F.FInfoText);
-    IO.U32(F.FInfoTick);
-    IO.I32(F.FShownHealth);
+    F.Score.Visit(IO);
+    F.Hud.Visit(IO);
   });
   IO.Group(sgRandom, [&] {
     uint32_t Seed = F.FRandom.Seed();
@@ -383,32 +225,13 @@ const char* StateGroupName(int Group) {
 
 TSettings SettingsOfState(const uint8_t* Data, size_t Size) {
   TStateReader Reader(Data, Size);
-  TSettings S;
-  int32_t Skip = 0;
-  bool SkipFlag = false;
-  uint32_t SkipTick = 0;
-  Reader.Group(sgModes, [&] {
-    Reader.I32(Skip);
-    Reader.I32(Skip);
-    Reader.Bool(SkipFlag);
-    Reader.Bool(SkipFlag);
-    Reader.U32(SkipTick);
-    Reader.U32(SkipTick);
-  });
-  Reader.Group(sgMenus, [&] {
-    for (int i = 0; i < 6; ++i) Reader.I32(Skip);
-    Reader.U32(SkipTick);
-  });
-  Reader.Group(sgSettings, [&] {
-    Reader.I32(S.FVolume);
-    Reader.Bool(S.FMute);
-    Reader.Bool(S.FFullScreen);
-    Reader.Bool(S.FHighGraphics);
-    Reader.I32(S.FProfile);
-    Reader.Bool(S.FJoystick);
-    Reader.I32(S.FProgress);
-  });
-  return S;
+  TFlow Flow;
+  TMenuState Menus;
+  TSettings Settings;
+  Reader.Group(sgModes, [&] { Flow.Visit(Reader); });
+  Reader.Group(sgMenus, [&] { Menus.Visit(Reader); });
+  Reader.Group(sgSettings, [&] { Settings.Visit(Reader); });
+  return Settings;
 }
 
 uint64_t TDigest::Value() const {

@@ -200,10 +200,10 @@ void TReplayTape::EndCall(const TForm1& Form) {
     }
     if (FLaunched) {
       FinishRecording(Form, roRelaunched);
-    } else if (Form.FStopped) {
+    } else if (Form.Flow.FStopped) {
       FinishRecording(Form, roExited);
-    } else if (Form.FMode != 2 && !Form.FPaused) {
-      FinishRecording(Form, Form.FPlayerDead ? roShotDown : Form.FScreen == 999 ? roDemoEnd : roCompleted);
+    } else if (Form.Flow.FMode != 2 && !Form.Flow.FPaused) {
+      FinishRecording(Form, Form.Player.FPlayerDead ? roShotDown : Form.Flow.FScreen == 999 ? roDemoEnd : roCompleted);
     }
   }
   if (FLaunched) {
@@ -215,7 +215,7 @@ void TReplayTape::EndCall(const TForm1& Form) {
 void TReplayTape::BeginRecording(const TForm1& Form) {
   FFile = TReplayFile{};
   WriteGameState(Form, FFile.Snapshot);
-  FFile.Mission = Form.FMission;
+  FFile.Mission = Form.Runner.FMission;
   FFile.Tape.reserve(256 * 1024);
   FFile.Digests.reserve(128 * 1024);
   FItem.Ticks.reserve(1024);
@@ -232,9 +232,9 @@ void TReplayTape::FinishRecording(const TForm1& Form, TReplayOutcome Outcome) {
   WriteGameState(Form, End);
   FFile.EndDigest = DigestOf(End);
   FFile.Outcome = Outcome;
-  FFile.Points = Form.FPoints;
-  FFile.Hits = Form.FHits;
-  FFile.Shots = static_cast<int32_t>(Form.FShots.size());
+  FFile.Points = Form.Score.FPoints;
+  FFile.Hits = Form.Score.FHits;
+  FFile.Shots = static_cast<int32_t>(Form.Player.FShots.size());
   if (FSink) FSink(std::move(FFile));
   FFile = TReplayFile{};
 }

@@ -100,8 +100,8 @@ int Report(const TPlayback& P, const TForm1& Form, const TPlaybackResult& R) {
       "{\"mission\":%d,\"outcome\":\"%s\",\"frames\":%u,\"points\":%d,\"hits\":%d,\"shots\":%d,"
       "\"digest\":\"%s\",\"recorded_digest\":\"%s\",\"match\":%s,\"first_mismatch_frame\":%" PRId64
       ",\"mismatch_parts\":[%s],\"calls_reading_otherwise\":%u}\n",
-      P.File.Mission, OutcomeName(P.File.Outcome), R.Frames, Form.FPoints, Form.FHits,
-      static_cast<int>(Form.FShots.size()), Hex(End).c_str(), Hex(P.File.EndDigest).c_str(),
+      P.File.Mission, OutcomeName(P.File.Outcome), R.Frames, Form.Score.FPoints, Form.Score.FHits,
+      static_cast<int>(Form.Player.FShots.size()), Hex(End).c_str(), Hex(P.File.EndDigest).c_str(),
       Match ? "true" : "false", R.FirstMismatch, Parts.c_str(), R.ReadingsOff);
   std::fflush(stdout);
   if (Match) return 0;

@@ -42,8 +42,8 @@ class MenusTest : public test::TFormFixture {
   // Start-up, then the main menu.
   void Create(const std::string& Config = "") {
     TFormFixture::Create(Config);
-    Form.FMode = 1;
-    Form.FScreen = 1;
+    Form.Flow.FMode = 1;
+    Form.Flow.FScreen = 1;
   }
   static std::vector<TDraw> Draws(const TDrawList& List) {
     std::vector<TDraw> Out;
@@ -88,11 +88,11 @@ TEST_F(MenusTest, MainMenuButtonsByPauseAndHover) {
       {true, 2, {Back, {34, 150, 440, 205}, {26, 150, 470, 390}, {44, 150, 685, 555}, Cursor}},
   };
   for (const Case& C : Cases) {
-    Form.FPaused = C.Paused;
-    Form.FHoverItem = C.Hover;
-    Form.FMouseX = 100;
-    Form.FMouseY = 200;
-    if (C.Paused) Form.FMode = 1;
+    Form.Flow.FPaused = C.Paused;
+    Form.Menus.FHoverItem = C.Hover;
+    Form.Menus.FMouseX = 100;
+    Form.Menus.FMouseY = 200;
+    if (C.Paused) Form.Flow.FMode = 1;
     EXPECT_EQ(Draws(Frame()), C.Expected) << "paused " << C.Paused << " hover " << C.Hover;
   }
 }
@@ -100,7 +100,7 @@ TEST_F(MenusTest, MainMenuButtonsByPauseAndHover) {
 TEST_F(MenusTest, ProfilesShowNamesFromTheFileAndTheCurrentMark) {
   // config.ini holds the game's 8-bit text.
   Create(W1257("[profili]\nprofils=3\n[prof2]\ncaption=Jānis\n[prof3]\ncaption=Žanete Ķirse\n"));
-  Form.FScreen = 2;
+  Form.Flow.FScreen = 2;
   std::vector<TDraw> Marks;
   std::vector<TDrawnText> Names;
   for (int32_t N = 1; N <= 8; ++N) {
@@ -124,22 +124,22 @@ TEST_F(MenusTest, ProfilesShowNamesFromTheFileAndTheCurrentMark) {
 
 TEST_F(MenusTest, MailsScreenAtProgressZeroAndOne) {
   Create();
-  Form.FScreen = 3;
+  Form.Flow.FScreen = 3;
   std::vector<TDrawnText> Subjects;
-  for (size_t j = 0; j < Form.FMails.size(); ++j) {
-    Subjects.push_back({41, 34 + 25 * static_cast<int32_t>(j), Form.FMails[j].Subject});
+  for (size_t j = 0; j < Form.Campaign.FMails.size(); ++j) {
+    Subjects.push_back({41, 34 + 25 * static_cast<int32_t>(j), Form.Campaign.FMails[j].Subject});
   }
   ASSERT_EQ(Subjects.size(), 5u);
 
   for (int32_t Progress : {0, 1}) {
     Form.Settings.FProgress = Progress;
-    Form.FHoverAnswer = Progress == 1 ? 1 : -1;
-    const TMail& Mail = Form.FMails[static_cast<size_t>(Progress)];
+    Form.Menus.FHoverAnswer = Progress == 1 ? 1 : -1;
+    const TMail& Mail = Form.Campaign.FMails[static_cast<size_t>(Progress)];
     const TDrawList List = Frame();
 
     std::vector<TDraw> Expected = {{35, 255, 0, 0}, {36, 255, 31, 34 + 25 * Progress}};
     for (int32_t i = 0; i < static_cast<int32_t>(Mail.Answers.size()); ++i) {
-      Expected.push_back({37, 255, 315, 400 + 25 * i, i == Form.FHoverAnswer ? kFilledMark : kEmptyMark});
+      Expected.push_back({37, 255, 315, 400 + 25 * i, i == Form.Menus.FHoverAnswer ? kFilledMark : kEmptyMark});
     }
     Expected.push_back({21, 255, -10, -10});
     EXPECT_EQ(Draws(List), Expected) << Progress;
@@ -162,13 +162,13 @@ TEST_F(MenusTest, MailsScreenAtProgressZeroAndOne) {
       const TDrawnText Answer{335, 400 + 25 * static_cast<int32_t>(i), Mail.Answers[i].Text};
       EXPECT_EQ(Texts[Texts.size() - Mail.Answers.size() + i], Answer);
     }
-    EXPECT_EQ(Form.FAnswerCount, static_cast<int32_t>(Mail.Answers.size()));
+    EXPECT_EQ(Form.Menus.FAnswerCount, static_cast<int32_t>(Mail.Answers.size()));
   }
 }
 
 TEST_F(MenusTest, AProgressOutsideTheMailsShowsTheNearestMailAndIsKept) {
   Create("[profili]\nprofils=1\n[prof1]\nhowfar=7\n");
-  Form.FScreen = 3;
+  Form.Flow.FScreen = 3;
   struct Case {
     int32_t Progress;
     size_t Shown;
@@ -177,32 +177,32 @@ TEST_F(MenusTest, AProgressOutsideTheMailsShowsTheNearestMailAndIsKept) {
     Form.Settings.FProgress = C.Progress;
     const TDrawList List = Frame();
     EXPECT_EQ(Draws(List)[1], (TDraw{36, 255, 31, 34 + 25 * static_cast<int32_t>(C.Shown)})) << C.Progress;
-    EXPECT_EQ(test::DrawnTexts(List).back().Text, Form.FMails[C.Shown].Answers.back().Text);
+    EXPECT_EQ(test::DrawnTexts(List).back().Text, Form.Campaign.FMails[C.Shown].Answers.back().Text);
     // Its answer can be chosen.
     Move(400, 410);
-    EXPECT_EQ(Form.FHoverItem, 10);
+    EXPECT_EQ(Form.Menus.FHoverItem, 10);
     Form.FormMouseUp(TMouseButton::mbLeft, {}, 400, 410);
-    EXPECT_EQ(Form.FScreen, 5);
-    EXPECT_EQ(Form.FChosenMission, Form.FMails[C.Shown].Answers[0].Mission);
+    EXPECT_EQ(Form.Flow.FScreen, 5);
+    EXPECT_EQ(Form.Menus.FChosenMission, Form.Campaign.FMails[C.Shown].Answers[0].Mission);
     EXPECT_EQ(Form.Settings.FProgress, C.Progress);
-    Form.FScreen = 3;
+    Form.Flow.FScreen = 3;
   }
   EXPECT_EQ(Ini("prof1", "howfar"), "7");
 }
 
 TEST_F(MenusTest, StatisticsLinesWithTheShakeOffset) {
   Create();
-  Form.FScreen = 7;
-  Form.FPoints = 1200;
+  Form.Flow.FScreen = 7;
+  Form.Score.FPoints = 1200;
   struct Case {
     int32_t Hits, Shots, Shake;
     const char* Accuracy;
   };
   for (const Case& C : {Case{0, 0, 0, "Precizitāte : 0%"}, Case{3, 8, 0, "Precizitāte : 37%"},
                         Case{29, 100, -7, "Precizitāte : 29%"}, Case{12, 8, 4, "Precizitāte : 150%"}}) {
-    Form.FMissionHits = C.Hits;
-    Form.FShots.assign(static_cast<size_t>(C.Shots), TShot{});
-    Form.FShakeOffset = C.Shake;
+    Form.Score.FMissionHits = C.Hits;
+    Form.Player.FShots.assign(static_cast<size_t>(C.Shots), TShot{});
+    Form.Shake.FShakeOffset = C.Shake;
     const TDrawList List = Frame();
     EXPECT_EQ(Draws(List), (std::vector<TDraw>{{42, 255, 0, 0}, {21, 255, -10, -10}}));
     const std::vector<TDrawnText> Expected = {
@@ -217,11 +217,11 @@ TEST_F(MenusTest, StatisticsLinesWithTheShakeOffset) {
 
 TEST_F(MenusTest, ThanksAndMissionStartArePicturesWithTheCursor) {
   Create();
-  Form.FMouseX = 400;
-  Form.FMouseY = 300;
-  Form.FScreen = 999;
+  Form.Menus.FMouseX = 400;
+  Form.Menus.FMouseY = 300;
+  Form.Flow.FScreen = 999;
   EXPECT_EQ(Draws(Frame()), (std::vector<TDraw>{{45, 255, 0, 0}, {21, 255, 390, 290}}));
-  Form.FScreen = 5;
+  Form.Flow.FScreen = 5;
   EXPECT_EQ(Draws(Frame()), (std::vector<TDraw>{{43, 255, 0, 0}, {21, 255, 390, 290}}));
 }
 
@@ -241,40 +241,40 @@ TEST_F(MenusTest, HoverRectanglesHaveStrictEdges) {
       {7, 18, 330, 540, 590, 20},
   };
   for (const Area& A : Areas) {
-    Form.FScreen = A.Screen;
+    Form.Flow.FScreen = A.Screen;
     const int32_t MidX = (A.Left + A.Right) / 2, MidY = (A.Top + A.Bottom) / 2;
     Move(A.Left + 1, MidY);
-    EXPECT_EQ(Form.FHoverItem, A.Item) << A.Item << " left";
+    EXPECT_EQ(Form.Menus.FHoverItem, A.Item) << A.Item << " left";
     Move(A.Right - 1, MidY);
-    EXPECT_EQ(Form.FHoverItem, A.Item) << A.Item << " right";
+    EXPECT_EQ(Form.Menus.FHoverItem, A.Item) << A.Item << " right";
     Move(MidX, A.Top + 1);
-    EXPECT_EQ(Form.FHoverItem, A.Item) << A.Item << " top";
+    EXPECT_EQ(Form.Menus.FHoverItem, A.Item) << A.Item << " top";
     Move(MidX, A.Bottom - 1);
-    EXPECT_EQ(Form.FHoverItem, A.Item) << A.Item << " bottom";
+    EXPECT_EQ(Form.Menus.FHoverItem, A.Item) << A.Item << " bottom";
     for (const auto& [X, Y] : {std::pair{A.Left, MidY}, {A.Right, MidY}, {MidX, A.Top}, {MidX, A.Bottom}}) {
       Move(X, Y);
-      EXPECT_NE(Form.FHoverItem, A.Item) << A.Item << " edge " << X << "," << Y;
+      EXPECT_NE(Form.Menus.FHoverItem, A.Item) << A.Item << " edge " << X << "," << Y;
     }
     // The area belongs to its screen only.
-    Form.FScreen = A.Screen == 7 ? 5 : 7;
+    Form.Flow.FScreen = A.Screen == 7 ? 5 : 7;
     Move(MidX, MidY);
-    EXPECT_NE(Form.FHoverItem, A.Item) << A.Item << " on another screen";
+    EXPECT_NE(Form.Menus.FHoverItem, A.Item) << A.Item << " on another screen";
   }
   // Where start and options overlap, options wins; the options area works when paused too.
-  Form.FScreen = 1;
-  Form.FPaused = true;
+  Form.Flow.FScreen = 1;
+  Form.Flow.FPaused = true;
   Move(500, 275);
-  EXPECT_EQ(Form.FHoverItem, 2);
-  EXPECT_EQ(Form.FMouseX, 500);
-  EXPECT_EQ(Form.FMouseY, 275);
+  EXPECT_EQ(Form.Menus.FHoverItem, 2);
+  EXPECT_EQ(Form.Menus.FMouseX, 500);
+  EXPECT_EQ(Form.Menus.FMouseY, 275);
 }
 
 TEST_F(MenusTest, AnswerRowsOnlyWhereThereIsAnAnswer) {
   Create();
-  Form.FScreen = 3;
+  Form.Flow.FScreen = 3;
   Form.Settings.FProgress = 1;
   Frame();  // the mails screen stores its answer count
-  ASSERT_EQ(Form.FAnswerCount, 2);
+  ASSERT_EQ(Form.Menus.FAnswerCount, 2);
   struct Case {
     int32_t X, Y, Item, Answer;
   };
@@ -283,8 +283,8 @@ TEST_F(MenusTest, AnswerRowsOnlyWhereThereIsAnAnswer) {
                         {315, 410, 0, -1}, {780, 410, 0, -1}, {500, 400, 0, -1}};
   for (const Case& C : Cases) {
     Move(C.X, C.Y);
-    EXPECT_EQ(Form.FHoverItem, C.Item) << C.X << "," << C.Y;
-    EXPECT_EQ(Form.FHoverAnswer, C.Answer) << C.X << "," << C.Y;
+    EXPECT_EQ(Form.Menus.FHoverItem, C.Item) << C.X << "," << C.Y;
+    EXPECT_EQ(Form.Menus.FHoverAnswer, C.Answer) << C.X << "," << C.Y;
   }
 }
 
@@ -297,11 +297,11 @@ TEST_F(MenusTest, ProfileRowsSelectAndStoreTheProfile) {
   };
   for (const Case& C : {Case{174, 1, 0}, Case{197, 1, 0}, Case{198, 2, 3}, Case{222, 2, 3},
                         Case{223, 3, 0}, Case{348, 8, 4}, Case{372, 8, 4}}) {
-    Form.FScreen = 2;
+    Form.Flow.FScreen = 2;
     Click(500, C.Y);
     EXPECT_EQ(Form.Settings.FProfile, C.Profile) << C.Y;
     EXPECT_EQ(Form.Settings.FProgress, C.Progress) << C.Y;
-    EXPECT_EQ(Form.FScreen, 1) << C.Y;
+    EXPECT_EQ(Form.Flow.FScreen, 1) << C.Y;
     EXPECT_EQ(Ini("profili", "profils"), std::to_string(C.Profile)) << C.Y;
   }
 }
@@ -332,79 +332,79 @@ TEST_F(MenusTest, ClicksOnEveryScreen) {
       {"launch", 5, false, 700, 560, 2, 5, false},
   };
   for (const Case& C : Cases) {
-    Form.FMode = 1;
-    Form.FScreen = C.Screen;
-    Form.FPaused = C.Paused;
+    Form.Flow.FMode = 1;
+    Form.Flow.FScreen = C.Screen;
+    Form.Flow.FPaused = C.Paused;
     Form.Settings.FProgress = 0;
     if (C.Screen == 3) Frame();
     Click(C.X, C.Y);
-    EXPECT_EQ(Form.FMode, C.Mode) << C.What;
-    EXPECT_EQ(Form.FScreen, C.ScreenAfter) << C.What;
-    EXPECT_EQ(Form.FPaused, C.PausedAfter) << C.What;
+    EXPECT_EQ(Form.Flow.FMode, C.Mode) << C.What;
+    EXPECT_EQ(Form.Flow.FScreen, C.ScreenAfter) << C.What;
+    EXPECT_EQ(Form.Flow.FPaused, C.PausedAfter) << C.What;
   }
   EXPECT_EQ(Window.CloseRequests, 0);
   // Exit closes the window and stops the frames.
-  Form.FMode = 1;
-  Form.FScreen = 1;
+  Form.Flow.FMode = 1;
+  Form.Flow.FScreen = 1;
   Click(550, 450);
-  EXPECT_TRUE(Form.FStopped);
+  EXPECT_TRUE(Form.Flow.FStopped);
   EXPECT_EQ(Window.CloseRequests, 1);
 }
 
 TEST_F(MenusTest, AClickEndsTheIntroAndActsOnTheMainMenu) {
   Create();
-  Form.FMode = 0;
-  Form.FScreen = 0;
-  Form.FHoverItem = 0;
+  Form.Flow.FMode = 0;
+  Form.Flow.FScreen = 0;
+  Form.Menus.FHoverItem = 0;
   Form.FormMouseUp(TMouseButton::mbRight, {}, 10, 10);
-  EXPECT_EQ(Form.FMode, 1);
-  EXPECT_EQ(Form.FScreen, 1);
+  EXPECT_EQ(Form.Flow.FMode, 1);
+  EXPECT_EQ(Form.Flow.FScreen, 1);
   // The hover item is the one recorded before the click: the start button acts.
-  Form.FMode = 0;
-  Form.FHoverItem = 1;
+  Form.Flow.FMode = 0;
+  Form.Menus.FHoverItem = 1;
   Form.FormMouseUp(TMouseButton::mbMiddle, {}, 10, 10);
-  EXPECT_EQ(Form.FScreen, 3);
+  EXPECT_EQ(Form.Flow.FScreen, 3);
 }
 
 TEST_F(MenusTest, AnAnswerThatIsNotABriefCannotBeChosen) {
   Create();
-  Form.FMails[0].Answers[0].Action = "NONE";
-  Form.FScreen = 3;
+  Form.Campaign.FMails[0].Answers[0].Action = "NONE";
+  Form.Flow.FScreen = 3;
   Frame();
   Click(400, 410);
-  EXPECT_EQ(Form.FScreen, 3);
+  EXPECT_EQ(Form.Flow.FScreen, 3);
 }
 
 TEST_F(MenusTest, ClicksDoNothingDuringPlayButMovesAreKept) {
   Create();
-  Form.FScreen = 3;
+  Form.Flow.FScreen = 3;
   Frame();
   Click(400, 410);  // mail 0's answer: mission 0
   Click(700, 560);  // launch
-  ASSERT_EQ(Form.FMode, 2);
-  ASSERT_EQ(Form.FScreen, 5);
-  Form.FHealth = 20;
-  Form.FShots.push_back(TShot{});
+  ASSERT_EQ(Form.Flow.FMode, 2);
+  ASSERT_EQ(Form.Flow.FScreen, 5);
+  Form.Player.FHealth = 20;
+  Form.Player.FShots.push_back(TShot{});
   Click(700, 560);  // where the launch button was: the mission goes on
-  EXPECT_EQ(Form.FHealth, 20);
-  EXPECT_EQ(Form.FShots.size(), 1u);
-  EXPECT_EQ(Form.FMode, 2);
+  EXPECT_EQ(Form.Player.FHealth, 20);
+  EXPECT_EQ(Form.Player.FShots.size(), 1u);
+  EXPECT_EQ(Form.Flow.FMode, 2);
 
   // Paused, continued by a click, then clicks where the menu's items were.
   Form.FormKeyDown(VK_ESCAPE, {});
   Click(500, 200);
-  ASSERT_EQ(Form.FMode, 2);
-  ASSERT_EQ(Form.FScreen, 1);
+  ASSERT_EQ(Form.Flow.FMode, 2);
+  ASSERT_EQ(Form.Flow.FScreen, 1);
   Move(550, 450);  // the exit item
-  EXPECT_EQ(Form.FHoverItem, 3) << "a move in play is stored and hovers";
-  EXPECT_EQ(Form.FMouseX, 550);
-  EXPECT_EQ(Form.FMouseY, 450);
+  EXPECT_EQ(Form.Menus.FHoverItem, 3) << "a move in play is stored and hovers";
+  EXPECT_EQ(Form.Menus.FMouseX, 550);
+  EXPECT_EQ(Form.Menus.FMouseY, 450);
   Click(550, 450);
   Click(500, 200);
   EXPECT_EQ(Window.CloseRequests, 0);
-  EXPECT_FALSE(Form.FStopped);
-  EXPECT_EQ(Form.FScreen, 1);
-  EXPECT_EQ(Form.FMode, 2);
+  EXPECT_FALSE(Form.Flow.FStopped);
+  EXPECT_EQ(Form.Flow.FScreen, 1);
+  EXPECT_EQ(Form.Flow.FMode, 2);
 
   // Escape: the menu's cursor stands where the mouse went during play, and the item
   // under it is lit before the mouse moves again.
@@ -427,19 +427,19 @@ TEST_F(MenusTest, StatisticsShowTheLastMissionsHitsAndShots) {
   Create();
   // Two missions: three hits of four shots, then one hit of two shots.
   const auto Play = [&](int32_t Hits, int32_t Misses) {
-    Form.FScreen = 5;
+    Form.Flow.FScreen = 5;
     Click(700, 560);
-    ASSERT_EQ(Form.FMode, 2);
+    ASSERT_EQ(Form.Flow.FMode, 2);
     for (int32_t i = 0; i < Hits + Misses; ++i) {
-      Form.FEnemies.assign(1, TEnemy{});
-      Form.FEnemies[0].X = 400;
-      Form.FEnemies[0].Y = i < Hits ? 300 : -900;
-      Form.FEnemies[0].HitPoints = 1000;
-      Form.FShots.push_back(TShot{432, 332, 0, false});
+      Form.Hostiles.FEnemies.assign(1, TEnemy{});
+      Form.Hostiles.FEnemies[0].X = 400;
+      Form.Hostiles.FEnemies[0].Y = i < Hits ? 300 : -900;
+      Form.Hostiles.FEnemies[0].HitPoints = 1000;
+      Form.Player.FShots.push_back(TShot{432, 332, 0, false});
       Stage(&TForm1::RunPlayerShots);
     }
-    Form.FMode = 1;
-    Form.FScreen = 7;
+    Form.Flow.FMode = 1;
+    Form.Flow.FScreen = 7;
   };
   Play(3, 1);
   EXPECT_EQ(test::DrawnTexts(Frame())[1].Text, W1257("Trāpītās lodes : 3"));
@@ -449,16 +449,16 @@ TEST_F(MenusTest, StatisticsShowTheLastMissionsHitsAndShots) {
   EXPECT_EQ(Texts[1].Text, W1257("Trāpītās lodes : 1"));
   EXPECT_EQ(Texts[2].Text, W1257("Izšautās lodes : 2"));
   EXPECT_EQ(Texts[3].Text, W1257("Precizitāte : 50%"));
-  EXPECT_EQ(Form.FHits, 4) << "the run's count goes on";
+  EXPECT_EQ(Form.Score.FHits, 4) << "the run's count goes on";
 }
 
 TEST_F(MenusTest, TheHoverItemStaysUntilTheMouseMoves) {
   Create();
   Click(500, 200);  // start: the mails screen
-  ASSERT_EQ(Form.FScreen, 3);
-  EXPECT_EQ(Form.FHoverItem, 1);
+  ASSERT_EQ(Form.Flow.FScreen, 3);
+  EXPECT_EQ(Form.Menus.FHoverItem, 1);
   Form.FormMouseUp(TMouseButton::mbLeft, {}, 500, 200);  // item 1 means nothing here
-  EXPECT_EQ(Form.FScreen, 3);
+  EXPECT_EQ(Form.Flow.FScreen, 3);
 }
 
 // ---- Keys ----------------------------------------------------------------------------
@@ -479,24 +479,24 @@ TEST_F(MenusTest, EscapeOnEveryScreen) {
       {1, 7, false, 1, 7, false, true},   {1, 999, false, 1, 999, false, true},
   };
   for (const Case& C : Cases) {
-    Form.FMode = C.Mode;
-    Form.FScreen = C.Screen;
-    Form.FPaused = C.Paused;
-    Form.FStopped = false;
+    Form.Flow.FMode = C.Mode;
+    Form.Flow.FScreen = C.Screen;
+    Form.Flow.FPaused = C.Paused;
+    Form.Flow.FStopped = false;
     const int Closes = Window.CloseRequests;
     Form.FormKeyDown(VK_ESCAPE, {});
     Form.FormKeyDown(VK_RETURN, {});  // no other key acts
-    EXPECT_EQ(Form.FMode, C.ModeAfter) << C.Mode << "/" << C.Screen;
-    EXPECT_EQ(Form.FScreen, C.ScreenAfter) << C.Mode << "/" << C.Screen;
-    EXPECT_EQ(Form.FPaused, C.PausedAfter) << C.Mode << "/" << C.Screen;
+    EXPECT_EQ(Form.Flow.FMode, C.ModeAfter) << C.Mode << "/" << C.Screen;
+    EXPECT_EQ(Form.Flow.FScreen, C.ScreenAfter) << C.Mode << "/" << C.Screen;
+    EXPECT_EQ(Form.Flow.FPaused, C.PausedAfter) << C.Mode << "/" << C.Screen;
     EXPECT_EQ(Window.CloseRequests - Closes, C.Closes ? 1 : 0) << C.Mode << "/" << C.Screen;
-    EXPECT_EQ(Form.FStopped, C.Closes) << C.Mode << "/" << C.Screen;
+    EXPECT_EQ(Form.Flow.FStopped, C.Closes) << C.Mode << "/" << C.Screen;
   }
 }
 
 TEST_F(MenusTest, GunKeys) {
   Create();
-  Form.FMode = 2;
+  Form.Flow.FMode = 2;
   struct Case {
     char Key;
     uint32_t After;  // ms since the last "W"/"Q" chance
@@ -507,112 +507,112 @@ TEST_F(MenusTest, GunKeys) {
       {'q', 101, 0, 4},  {'Q', 101, 3, 2},  {'W', 100, 2, 2}, {'Q', 50, 2, 2}, {'x', 0, 1, 1},
   };
   for (const Case& C : Cases) {
-    Form.FCurrentGun = C.Before;
-    Form.FGunCycleTick = Clock.TickCount() - C.After;
+    Form.Player.FCurrentGun = C.Before;
+    Form.Menus.FGunCycleTick = Clock.TickCount() - C.After;
     Form.FormKeyPress(C.Key);
-    EXPECT_EQ(Form.FCurrentGun, C.Gun) << C.Key << " after " << C.After;
+    EXPECT_EQ(Form.Player.FCurrentGun, C.Gun) << C.Key << " after " << C.After;
   }
   // Any key after 100 ms takes the chance: a "W" right after it does nothing.
-  Form.FGunCycleTick = Clock.TickCount() - 500;
-  Form.FCurrentGun = 0;
+  Form.Menus.FGunCycleTick = Clock.TickCount() - 500;
+  Form.Player.FCurrentGun = 0;
   Form.FormKeyPress('2');
-  EXPECT_EQ(Form.FGunCycleTick, Clock.TickCount());
+  EXPECT_EQ(Form.Menus.FGunCycleTick, Clock.TickCount());
   Clock.Advance(100);
   Form.FormKeyPress('W');
-  EXPECT_EQ(Form.FCurrentGun, 1);
+  EXPECT_EQ(Form.Player.FCurrentGun, 1);
   Clock.Advance(1);
   Form.FormKeyPress('W');
-  EXPECT_EQ(Form.FCurrentGun, 2);
+  EXPECT_EQ(Form.Player.FCurrentGun, 2);
 }
 
 TEST_F(MenusTest, BarrageNeedsASpecialAndFiresFortyThreeShots) {
   Create();
-  Form.FMode = 1;  // it acts in the menus too
+  Form.Flow.FMode = 1;  // it acts in the menus too
   Form.FormKeyPress('e');
-  EXPECT_TRUE(Form.FShots.empty());
-  EXPECT_FALSE(Form.FShaking);
-  EXPECT_EQ(Form.FInfoText, "");
+  EXPECT_TRUE(Form.Player.FShots.empty());
+  EXPECT_FALSE(Form.Shake.FShaking);
+  EXPECT_EQ(Form.Hud.FInfoText, "");
 
-  Form.FSpecialCount = 2;
-  Form.FShots.push_back(TShot{1, 2, 0, false});
+  Form.Score.FSpecialCount = 2;
+  Form.Player.FShots.push_back(TShot{1, 2, 0, false});
   Clock.Advance(7);
   Form.FormKeyPress('E');
-  ASSERT_EQ(Form.FShots.size(), 44u);
+  ASSERT_EQ(Form.Player.FShots.size(), 44u);
   for (int32_t i = -2; i <= 40; ++i) {
-    const TShot& S = Form.FShots[static_cast<size_t>(i + 3)];
+    const TShot& S = Form.Player.FShots[static_cast<size_t>(i + 3)];
     EXPECT_EQ(S.X, 20 * i);
     EXPECT_EQ(S.Y, 600);
     EXPECT_EQ(S.Gun, 4);
   }
-  EXPECT_EQ(Form.FSpecialCount, 1);
-  EXPECT_TRUE(Form.FShaking);
-  EXPECT_EQ(Form.FShakeAmplitude, 20);
-  EXPECT_EQ(Form.FShakeDuration, 3000);
-  EXPECT_EQ(Form.FShakeStart, Clock.TickCount());
-  EXPECT_EQ(Form.FInfoText, W1257("Iznīcības spēks!"));
-  EXPECT_EQ(Form.FInfoTick, Clock.TickCount());
+  EXPECT_EQ(Form.Score.FSpecialCount, 1);
+  EXPECT_TRUE(Form.Shake.FShaking);
+  EXPECT_EQ(Form.Shake.FShakeAmplitude, 20);
+  EXPECT_EQ(Form.Shake.FShakeDuration, 3000);
+  EXPECT_EQ(Form.Shake.FShakeStart, Clock.TickCount());
+  EXPECT_EQ(Form.Hud.FInfoText, W1257("Iznīcības spēks!"));
+  EXPECT_EQ(Form.Hud.FInfoTick, Clock.TickCount());
 }
 
 // ---- Mission start -------------------------------------------------------------------
 
 TEST_F(MenusTest, StartMissionResetsThePlayAndKeepsTheRunCounters) {
   Create();
-  Form.FMission = 2;
-  for (TMissionStep& Step : Form.FMissions[2]) Step.Started = true;
-  Form.FMissions[4][0].Started = true;  // only the mission that ran is cleared
-  Form.FChosenMission = 4;
-  Form.FStep = 6;
-  Form.FHealth = -5;
-  Form.FPlayerX = Form.FPlayerY = 1000;
-  Form.FPlayerVX = 9;
-  Form.FPlayerVY = -3;
-  Form.FPlayerDead = true;
-  Form.FEnemies.resize(3);
-  Form.FBonuses.resize(2);
-  Form.FShots.resize(4);
-  Form.FEnemyShots.resize(5);
-  Form.FExplosions.resize(1);
-  Form.FSmoke.resize(6);
-  Form.FDebris.resize(7);
-  Form.FSpawnQueue = {0, 1, 2};
-  Form.FLaunchCursor = 2;
-  Form.FStepTiming = true;
-  for (TGun& G : Form.FGuns) G.Ammo = 0;
-  Form.FGuns[1].IconLift = 5;
-  Form.FPoints = 700;
-  Form.FHits = 12;
-  Form.FCurrentGun = 3;
-  Form.FSpecialCount = 2;
-  Form.FShownHealth = 40;
+  Form.Runner.FMission = 2;
+  for (TMissionStep& Step : Form.Campaign.FMissions[2]) Step.Started = true;
+  Form.Campaign.FMissions[4][0].Started = true;  // only the mission that ran is cleared
+  Form.Menus.FChosenMission = 4;
+  Form.Runner.FStep = 6;
+  Form.Player.FHealth = -5;
+  Form.Player.FPlayerX = Form.Player.FPlayerY = 1000;
+  Form.Player.FPlayerVX = 9;
+  Form.Player.FPlayerVY = -3;
+  Form.Player.FPlayerDead = true;
+  Form.Hostiles.FEnemies.resize(3);
+  Form.Hostiles.FBonuses.resize(2);
+  Form.Player.FShots.resize(4);
+  Form.Hostiles.FEnemyShots.resize(5);
+  Form.Effects.FExplosions.resize(1);
+  Form.Effects.FSmoke.resize(6);
+  Form.Effects.FDebris.resize(7);
+  Form.Runner.FSpawnQueue = {0, 1, 2};
+  Form.Runner.FLaunchCursor = 2;
+  Form.Runner.FStepTiming = true;
+  for (TGun& G : Form.Player.FGuns) G.Ammo = 0;
+  Form.Player.FGuns[1].IconLift = 5;
+  Form.Score.FPoints = 700;
+  Form.Score.FHits = 12;
+  Form.Player.FCurrentGun = 3;
+  Form.Score.FSpecialCount = 2;
+  Form.Hud.FShownHealth = 40;
 
-  Form.FScreen = 5;
+  Form.Flow.FScreen = 5;
   Click(700, 560);
 
-  EXPECT_EQ(Form.FMode, 2);
-  for (const TMissionStep& Step : Form.FMissions[2]) EXPECT_FALSE(Step.Started);
-  EXPECT_TRUE(Form.FMissions[4][0].Started);
-  EXPECT_EQ(Form.FHealth, 100);
-  EXPECT_EQ(Form.FPlayerX, 336);
-  EXPECT_EQ(Form.FPlayerY, 536);
-  EXPECT_EQ(Form.FPlayerVX, 0);
-  EXPECT_EQ(Form.FPlayerVY, 0);
-  EXPECT_FALSE(Form.FPlayerDead);
-  EXPECT_TRUE(Form.FEnemies.empty() && Form.FBonuses.empty() && Form.FShots.empty() &&
-              Form.FEnemyShots.empty() && Form.FExplosions.empty() && Form.FSmoke.empty() &&
-              Form.FDebris.empty() && Form.FSpawnQueue.empty());
-  EXPECT_EQ(Form.FLaunchCursor, -1);
-  EXPECT_FALSE(Form.FStepTiming);
+  EXPECT_EQ(Form.Flow.FMode, 2);
+  for (const TMissionStep& Step : Form.Campaign.FMissions[2]) EXPECT_FALSE(Step.Started);
+  EXPECT_TRUE(Form.Campaign.FMissions[4][0].Started);
+  EXPECT_EQ(Form.Player.FHealth, 100);
+  EXPECT_EQ(Form.Player.FPlayerX, 336);
+  EXPECT_EQ(Form.Player.FPlayerY, 536);
+  EXPECT_EQ(Form.Player.FPlayerVX, 0);
+  EXPECT_EQ(Form.Player.FPlayerVY, 0);
+  EXPECT_FALSE(Form.Player.FPlayerDead);
+  EXPECT_TRUE(Form.Hostiles.FEnemies.empty() && Form.Hostiles.FBonuses.empty() && Form.Player.FShots.empty() &&
+              Form.Hostiles.FEnemyShots.empty() && Form.Effects.FExplosions.empty() && Form.Effects.FSmoke.empty() &&
+              Form.Effects.FDebris.empty() && Form.Runner.FSpawnQueue.empty());
+  EXPECT_EQ(Form.Runner.FLaunchCursor, -1);
+  EXPECT_FALSE(Form.Runner.FStepTiming);
   const int32_t Ammo[] = {200, 500, 300, 200, 10};
-  for (size_t g = 0; g < 5; ++g) EXPECT_EQ(Form.FGuns[g].Ammo, Ammo[g]) << g;
-  EXPECT_EQ(Form.FGuns[1].IconLift, 5);
-  EXPECT_EQ(Form.FGuns[4].Damage, 200);
-  EXPECT_EQ(Form.FMission, 4);
-  EXPECT_EQ(Form.FStep, 0);
-  EXPECT_EQ(Form.FPoints, 700);
-  EXPECT_EQ(Form.FHits, 12);
-  EXPECT_EQ(Form.FCurrentGun, 3);
-  EXPECT_EQ(Form.FSpecialCount, 2);
-  EXPECT_EQ(Form.FShownHealth, 40);
+  for (size_t g = 0; g < 5; ++g) EXPECT_EQ(Form.Player.FGuns[g].Ammo, Ammo[g]) << g;
+  EXPECT_EQ(Form.Player.FGuns[1].IconLift, 5);
+  EXPECT_EQ(Form.Player.FGuns[4].Damage, 200);
+  EXPECT_EQ(Form.Runner.FMission, 4);
+  EXPECT_EQ(Form.Runner.FStep, 0);
+  EXPECT_EQ(Form.Score.FPoints, 700);
+  EXPECT_EQ(Form.Score.FHits, 12);
+  EXPECT_EQ(Form.Player.FCurrentGun, 3);
+  EXPECT_EQ(Form.Score.FSpecialCount, 2);
+  EXPECT_EQ(Form.Hud.FShownHealth, 40);
 }
 
 TEST_F(MenusTest, TheGunTableAtStartUp) {
@@ -627,7 +627,7 @@ TEST_F(MenusTest, TheGunTableAtStartUp) {
                       {20, 35, 50, 100, 200, 20, 0, false, true, false, false},
                       {10, 200, 70, 1000, 10, 30, 0, true, true, true, false}};
   for (size_t g = 0; g < 5; ++g) {
-    const TGun& G = Form.FGuns[g];
+    const TGun& G = Form.Player.FGuns[g];
     const Row& R = Rows[g];
     EXPECT_EQ(G.Damage, R.Damage) << g;
     EXPECT_EQ(G.ShotSpeed, R.ShotSpeed) << g;
@@ -641,9 +641,9 @@ TEST_F(MenusTest, TheGunTableAtStartUp) {
               (std::array<bool, 4>{R.Pierces, R.Twin, R.Trail, R.Wobble}))
         << g;
   }
-  EXPECT_EQ(Form.FCurrentGun, 0);
-  EXPECT_EQ(Form.FMails.size(), 5u);
-  EXPECT_EQ(Form.FMissions.size(), 6u);
+  EXPECT_EQ(Form.Player.FCurrentGun, 0);
+  EXPECT_EQ(Form.Campaign.FMails.size(), 5u);
+  EXPECT_EQ(Form.Campaign.FMissions.size(), 6u);
 }
 
 }  // namespace

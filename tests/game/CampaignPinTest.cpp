@@ -223,12 +223,12 @@ class CampaignPin : public test::TFormFixture {};
 
 TEST_F(CampaignPin, TheStartedFormHoldsEveryMail) {
   Create();
-  ExpectMails(Form.FMails);
+  ExpectMails(Form.Campaign.FMails);
 }
 
 TEST_F(CampaignPin, TheStartedFormHoldsEveryStep) {
   Create();
-  ExpectMissions(Form.FMissions);
+  ExpectMissions(Form.Campaign.FMissions);
 }
 
 TEST(CampaignPinBuild, BuildCatalogueFillsTheSameCampaign) {

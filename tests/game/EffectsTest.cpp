@@ -26,8 +26,8 @@ class EffectsTest : public test::TFormFixture {
   TDrawList Pass(void (TForm1::*Step)()) { return Stage(Step); }
   TSmokePuff& AddPuff(int32_t X, int32_t Y, int32_t Size, int32_t MaxSize, uint32_t LastTick,
                       int32_t Angle = 0) {
-    Form.FSmoke.push_back({X, Y, Size, MaxSize, LastTick, Angle, false});
-    return Form.FSmoke.back();
+    Form.Effects.FSmoke.push_back({X, Y, Size, MaxSize, LastTick, Angle, false});
+    return Form.Effects.FSmoke.back();
   }
   TDebris& AddPiece(int32_t X, int32_t Y, int32_t Heading, int32_t Speed, int32_t Spin = 0,
                     int32_t Frame = 0) {
@@ -39,8 +39,8 @@ class EffectsTest : public test::TFormFixture {
     D.Spin = Spin;
     D.Frame = Frame;
     D.StartTick = Clock.TickCount();
-    Form.FDebris.push_back(D);
-    return Form.FDebris.back();
+    Form.Effects.FDebris.push_back(D);
+    return Form.Effects.FDebris.back();
   }
 };
 
@@ -48,9 +48,9 @@ TEST_F(EffectsTest, CreatingStoresTruncatedValuesAndOnlyExplosionsWithoutHighGra
   for (const bool High : {true, false}) {
     SCOPED_TRACE(High);
     Form.Settings.FHighGraphics = High;
-    Form.FExplosions.clear();
-    Form.FSmoke.clear();
-    Form.FDebris.clear();
+    Form.Effects.FExplosions.clear();
+    Form.Effects.FSmoke.clear();
+    Form.Effects.FDebris.clear();
     const uint32_t Now = Clock.TickCount();
     TRandom Expected = Form.FRandom;
 
@@ -58,21 +58,21 @@ TEST_F(EffectsTest, CreatingStoresTruncatedValuesAndOnlyExplosionsWithoutHighGra
     Form.SpawnSmoke(-3.5, 99.99, 70.9);
     Form.SpawnDebris(5.5, -0.5, 359.9, 12.7);
 
-    ASSERT_EQ(Form.FExplosions.size(), 1u);
-    EXPECT_EQ(Form.FExplosions[0].StartTick, Now);
-    EXPECT_EQ(Form.FExplosions[0].X, -10);
-    EXPECT_EQ(Form.FExplosions[0].Y, 20);
+    ASSERT_EQ(Form.Effects.FExplosions.size(), 1u);
+    EXPECT_EQ(Form.Effects.FExplosions[0].StartTick, Now);
+    EXPECT_EQ(Form.Effects.FExplosions[0].X, -10);
+    EXPECT_EQ(Form.Effects.FExplosions[0].Y, 20);
     if (!High) {
-      EXPECT_TRUE(Form.FSmoke.empty());
-      EXPECT_TRUE(Form.FDebris.empty());
+      EXPECT_TRUE(Form.Effects.FSmoke.empty());
+      EXPECT_TRUE(Form.Effects.FDebris.empty());
       EXPECT_EQ(Form.FRandom.Seed(), Expected.Seed());  // nothing drawn from the generator
       continue;
     }
     const int32_t Angle = Expected.Random(360);
     const int32_t Spin = Expected.Random(360);
     const int32_t Frame = Expected.Random(3);
-    ASSERT_EQ(Form.FSmoke.size(), 1u);
-    const TSmokePuff& P = Form.FSmoke[0];
+    ASSERT_EQ(Form.Effects.FSmoke.size(), 1u);
+    const TSmokePuff& P = Form.Effects.FSmoke[0];
     EXPECT_EQ(P.X, -3);
     EXPECT_EQ(P.Y, 99);
     EXPECT_EQ(P.Size, 30);
@@ -80,8 +80,8 @@ TEST_F(EffectsTest, CreatingStoresTruncatedValuesAndOnlyExplosionsWithoutHighGra
     EXPECT_EQ(P.LastTick, Now);
     EXPECT_EQ(P.Angle, Angle);
     EXPECT_FALSE(P.Dead);
-    ASSERT_EQ(Form.FDebris.size(), 1u);
-    const TDebris& D = Form.FDebris[0];
+    ASSERT_EQ(Form.Effects.FDebris.size(), 1u);
+    const TDebris& D = Form.Effects.FDebris[0];
     EXPECT_EQ(D.X, 5);
     EXPECT_EQ(D.Y, 0);
     EXPECT_EQ(D.Heading, 359);
@@ -100,8 +100,8 @@ TEST_F(EffectsTest, RandomPicturesAndAnglesCoverTheirRanges) {
   for (int i = 0; i < 4000; ++i) {
     Form.SpawnDebris(0, 0, 0, 0);
     Form.SpawnSmoke(0, 0, 100);
-    ++Frames.at(static_cast<size_t>(Form.FDebris.back().Frame));
-    ++Angles.at(static_cast<size_t>(Form.FSmoke.back().Angle));
+    ++Frames.at(static_cast<size_t>(Form.Effects.FDebris.back().Frame));
+    ++Angles.at(static_cast<size_t>(Form.Effects.FSmoke.back().Angle));
   }
   for (int N : Frames) EXPECT_GT(N, 1000);
   EXPECT_GT(Angles.front(), 0);
@@ -116,7 +116,7 @@ TEST_F(EffectsTest, APuffGrowsAndSinksOnlyWhenMoreThanThirtyMsHavePassed) {
   } Cases[] = {{0, 30, 200}, {30, 30, 200}, {31, 32, 210}, {5000, 32, 210}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Since);
-    Form.FSmoke.clear();
+    Form.Effects.FSmoke.clear();
     TSmokePuff& P = AddPuff(100, 200, 30, 100, Now - C.Since);
     Pass(&TForm1::RunSmoke);
     EXPECT_EQ(P.Size, C.Size);
@@ -126,7 +126,7 @@ TEST_F(EffectsTest, APuffGrowsAndSinksOnlyWhenMoreThanThirtyMsHavePassed) {
 }
 
 TEST_F(EffectsTest, APuffIsDrawnScaledAboutItsMiddleFadingWithItsSize) {
-  Form.FShakeOffset = 5;
+  Form.Shake.FShakeOffset = 5;
   AddPuff(100, 200, 48, 100, Clock.TickCount() - 31, 45);
   const std::vector<TDrawCommand> Draws = OfSlot(Pass(&TForm1::RunSmoke), SlotSmoke);
   ASSERT_EQ(Draws.size(), 1u);
@@ -154,9 +154,9 @@ TEST_F(EffectsTest, APuffsLifeByMaxSize) {
   } Cases[] = {{20, 0}, {30, 0}, {31, 1}, {40, 5}, {70, 20}, {100, 35}, {103, 37}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.MaxSize);
-    Form.FSmoke.clear();
+    Form.Effects.FSmoke.clear();
     Form.SpawnSmoke(300, 100, C.MaxSize);
-    const TSmokePuff& P = Form.FSmoke[0];
+    const TSmokePuff& P = Form.Effects.FSmoke[0];
     int Shown = 0, DeadAt = -1;
     std::vector<uint32_t> Alphas;
     for (int f = 0; f < 45; ++f) {
@@ -191,7 +191,7 @@ TEST_F(EffectsTest, APieceFliesAlongItsHeadingAndFallsTenPerStep) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << "heading " << C.Heading << " speed " << C.Speed);
-    Form.FDebris.clear();
+    Form.Effects.FDebris.clear();
     TDebris& D = AddPiece(C.X, C.Y, C.Heading, C.Speed, C.Spin);
     Pass(&TForm1::RunDebris);
     EXPECT_EQ(D.X, C.WantX);
@@ -205,7 +205,7 @@ TEST_F(EffectsTest, APieceFliesAlongItsHeadingAndFallsTenPerStep) {
 TEST_F(EffectsTest, APieceStepsOnlyWhenMoreThanTwentyMsHavePassed) {
   for (const uint32_t Since : {0u, 20u, 21u}) {
     SCOPED_TRACE(Since);
-    Form.FDebris.clear();
+    Form.Effects.FDebris.clear();
     TDebris& D = AddPiece(100, 200, 0, 10);
     D.LastTick = Clock.TickCount() - Since;
     Pass(&TForm1::RunDebris);
@@ -214,7 +214,7 @@ TEST_F(EffectsTest, APieceStepsOnlyWhenMoreThanTwentyMsHavePassed) {
 }
 
 TEST_F(EffectsTest, APieceTrailsSmokeAndIsDrawnSpinningAboutItsMiddle) {
-  Form.FShakeOffset = 3;
+  Form.Shake.FShakeOffset = 3;
   AddPiece(100, 200, 90, 10, 5, 2);
   AddPiece(400, 300, 0, 0, 7, 1).Dead = true;
   const std::vector<TDrawCommand> Draws = OfSlot(Pass(&TForm1::RunDebris), SlotParts);
@@ -229,10 +229,10 @@ TEST_F(EffectsTest, APieceTrailsSmokeAndIsDrawnSpinningAboutItsMiddle) {
   EXPECT_EQ(C.CenterY, 10);
   EXPECT_FLOAT_EQ(C.Rotation, 6);
   EXPECT_EQ(C.Color, 0xFFFFFFFFu);
-  ASSERT_EQ(Form.FSmoke.size(), 1u);  // from the live piece only, where it now is
-  EXPECT_EQ(Form.FSmoke[0].X, 110);
-  EXPECT_EQ(Form.FSmoke[0].Y, 210);
-  EXPECT_EQ(Form.FSmoke[0].MaxSize, 40);
+  ASSERT_EQ(Form.Effects.FSmoke.size(), 1u);  // from the live piece only, where it now is
+  EXPECT_EQ(Form.Effects.FSmoke[0].X, 110);
+  EXPECT_EQ(Form.Effects.FSmoke[0].Y, 210);
+  EXPECT_EQ(Form.Effects.FSmoke[0].MaxSize, 40);
 }
 
 // The frame that finds a piece older than 700 ms still moves it, trails its smoke and
@@ -240,18 +240,18 @@ TEST_F(EffectsTest, APieceTrailsSmokeAndIsDrawnSpinningAboutItsMiddle) {
 TEST_F(EffectsTest, APieceEndsAfterSevenHundredMsWithOneLastStep) {
   for (const uint32_t Age : {700u, 701u}) {
     SCOPED_TRACE(Age);
-    Form.FDebris.clear();
-    Form.FSmoke.clear();
+    Form.Effects.FDebris.clear();
+    Form.Effects.FSmoke.clear();
     TDebris& D = AddPiece(100, 200, 0, 10);
     D.StartTick = Clock.TickCount() - Age;
     EXPECT_EQ(OfSlot(Pass(&TForm1::RunDebris), SlotParts).size(), 1u);
     EXPECT_EQ(D.Dead, Age > 700);
     EXPECT_EQ(D.Y, 220);
-    EXPECT_EQ(Form.FSmoke.size(), 1u);
+    EXPECT_EQ(Form.Effects.FSmoke.size(), 1u);
     Clock.Advance(35);
     EXPECT_EQ(OfSlot(Pass(&TForm1::RunDebris), SlotParts).size(), Age > 700 ? 0u : 1u);
     EXPECT_EQ(D.Y, Age > 700 ? 220 : 240);
-    EXPECT_EQ(Form.FSmoke.size(), Age > 700 ? 1u : 2u);
+    EXPECT_EQ(Form.Effects.FSmoke.size(), Age > 700 ? 1u : 2u);
   }
 }
 
@@ -260,11 +260,11 @@ TEST_F(EffectsTest, ExplosionFramesByAgeAndNothingFromFourHundredMs) {
     uint32_t Age;
     int32_t Frame;  // -1: not drawn
   } Cases[] = {{0, 0}, {99, 0}, {100, 1}, {250, 2}, {399, 3}, {400, -1}, {100000, -1}};
-  Form.FShakeOffset = 9;
+  Form.Shake.FShakeOffset = 9;
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Age);
-    Form.FExplosions.clear();
-    Form.FExplosions.push_back({Clock.TickCount() - C.Age, 50, -20});
+    Form.Effects.FExplosions.clear();
+    Form.Effects.FExplosions.push_back({Clock.TickCount() - C.Age, 50, -20});
     TRandom Expected = Form.FRandom;
     const std::vector<TDrawCommand> Draws = OfSlot(Pass(&TForm1::RunExplosions), SlotExplode);
     ASSERT_EQ(Draws.size(), C.Frame < 0 ? 0u : 1u);
@@ -287,17 +287,17 @@ TEST_F(EffectsTest, ExplosionFramesByAgeAndNothingFromFourHundredMs) {
 
 TEST_F(EffectsTest, AgesAreCountedAcrossTheTickCounterWrap) {
   Clock.Set(0x100);
-  Form.FExplosions.push_back({0xFFFFFFF0u, 0, 0});  // 272 ms old: frame 2
-  Form.FDebris.push_back({});
-  Form.FDebris.back().StartTick = 0xFFFFFF00u;  // 512 ms old: alive
+  Form.Effects.FExplosions.push_back({0xFFFFFFF0u, 0, 0});  // 272 ms old: frame 2
+  Form.Effects.FDebris.push_back({});
+  Form.Effects.FDebris.back().StartTick = 0xFFFFFF00u;  // 512 ms old: alive
   AddPuff(0, 0, 30, 100, 0xFFFFFFF0u);           // 272 ms since its last step: grows
   const std::vector<TDrawCommand> Explosions = OfSlot(Pass(&TForm1::RunExplosions), SlotExplode);
   ASSERT_EQ(Explosions.size(), 1u);
   EXPECT_EQ(Explosions[0].Source.Left, 256);
   Pass(&TForm1::RunDebris);
-  EXPECT_FALSE(Form.FDebris[0].Dead);
+  EXPECT_FALSE(Form.Effects.FDebris[0].Dead);
   Pass(&TForm1::RunSmoke);
-  EXPECT_EQ(Form.FSmoke[0].Size, 32);
+  EXPECT_EQ(Form.Effects.FSmoke[0].Size, 32);
 }
 
 // In the game frame debris lies under smoke, and smoke under explosions; a piece's

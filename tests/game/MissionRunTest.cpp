@@ -22,28 +22,28 @@ TEST_F(MissionRunTest, EveryMissionRunsToItsEndScreen) {
   const Case Cases[] = {{0, 7, 1}, {1, 7, 2}, {2, 7, 2}, {3, 7, 3}, {4, 7, 4}, {5, 999, 0}};
   for (const Case& C : Cases) {
     Form.Settings.FProgress = 0;
-    Form.FMode = 1;
-    Form.FScreen = 5;
-    Form.FChosenMission = C.Mission;
+    Form.Flow.FMode = 1;
+    Form.Flow.FScreen = 5;
+    Form.Menus.FChosenMission = C.Mission;
     Form.StartMission();
     int32_t Frames = 0;
     size_t MostEnemies = 0;
-    while (Form.FMode == 2 && Frames < 10000) {  // 350 s of play at most
-      Form.FHealth = 10000;  // more than any frame of rams and hits can take
+    while (Form.Flow.FMode == 2 && Frames < 10000) {  // 350 s of play at most
+      Form.Player.FHealth = 10000;  // more than any frame of rams and hits can take
       Clock.Advance(35);
       Frame();
-      MostEnemies = std::max(MostEnemies, Form.FEnemies.size());
+      MostEnemies = std::max(MostEnemies, Form.Hostiles.FEnemies.size());
       ++Frames;
     }
-    EXPECT_EQ(Form.FMode, 1) << "mission " << C.Mission << " did not end";
-    EXPECT_EQ(Form.FScreen, C.EndScreen) << C.Mission;
+    EXPECT_EQ(Form.Flow.FMode, 1) << "mission " << C.Mission << " did not end";
+    EXPECT_EQ(Form.Flow.FScreen, C.EndScreen) << C.Mission;
     EXPECT_EQ(Form.Settings.FProgress, C.Progress) << C.Mission;
     if (C.Progress > 0) {
       EXPECT_EQ(TIniFile(Dir.File("config.ini")).ReadInteger("prof2", "howfar", -1), C.Progress) << C.Mission;
     }
     EXPECT_GT(MostEnemies, 0u) << C.Mission << " launched no enemy";
     // Each launch made exactly one enemy.
-    EXPECT_EQ(Form.FLaunchCursor + 1, static_cast<int32_t>(Form.FEnemies.size())) << C.Mission;
+    EXPECT_EQ(Form.Runner.FLaunchCursor + 1, static_cast<int32_t>(Form.Hostiles.FEnemies.size())) << C.Mission;
     // The next frame is the end screen, drawn over a white clear.
     const TDrawList End = Frame();
     ASSERT_FALSE(End.Commands.empty());

@@ -34,15 +34,15 @@ TEST_F(PlayerTest, EachDirectionKeyAcceleratesAndDragTakesOneOff) {
       {keyKP4, -1, 0},   {keyRight, 1, 0},  {keyL, 1, 0},     {keyKP6, 1, 0},
   };
   for (const Case& C : Cases) {
-    Form.FPlayerX = 300;
-    Form.FPlayerY = 300;
-    Form.FPlayerVX = Form.FPlayerVY = 0;
+    Form.Player.FPlayerX = 300;
+    Form.Player.FPlayerY = 300;
+    Form.Player.FPlayerVX = Form.Player.FPlayerVY = 0;
     Hold({C.Key});
     Form.MovePlayer();
-    EXPECT_EQ(Form.FPlayerVX, C.VX) << "key " << C.Key;
-    EXPECT_EQ(Form.FPlayerVY, C.VY) << "key " << C.Key;
-    EXPECT_EQ(Form.FPlayerX, 300 + C.VX) << "key " << C.Key;
-    EXPECT_EQ(Form.FPlayerY, 300 + C.VY) << "key " << C.Key;
+    EXPECT_EQ(Form.Player.FPlayerVX, C.VX) << "key " << C.Key;
+    EXPECT_EQ(Form.Player.FPlayerVY, C.VY) << "key " << C.Key;
+    EXPECT_EQ(Form.Player.FPlayerX, 300 + C.VX) << "key " << C.Key;
+    EXPECT_EQ(Form.Player.FPlayerY, 300 + C.VY) << "key " << C.Key;
   }
 }
 
@@ -53,15 +53,15 @@ TEST_F(PlayerTest, WithoutKeysVelocitiesDecayTowardsZero) {
   const Case Cases[] = {{5, -5, 4, -4}, {-1, 1, 0, 0}, {0, 0, 0, 0}, {-11, 7, -10, 6}};
   Hold({});
   for (const Case& C : Cases) {
-    Form.FPlayerX = 300;
-    Form.FPlayerY = 300;
-    Form.FPlayerVX = C.VX;
-    Form.FPlayerVY = C.VY;
+    Form.Player.FPlayerX = 300;
+    Form.Player.FPlayerY = 300;
+    Form.Player.FPlayerVX = C.VX;
+    Form.Player.FPlayerVY = C.VY;
     Form.MovePlayer();
-    EXPECT_EQ(Form.FPlayerVX, C.WantVX) << C.VX;
-    EXPECT_EQ(Form.FPlayerVY, C.WantVY) << C.VY;
-    EXPECT_EQ(Form.FPlayerX, 300 + C.WantVX);
-    EXPECT_EQ(Form.FPlayerY, 300 + C.WantVY);
+    EXPECT_EQ(Form.Player.FPlayerVX, C.WantVX) << C.VX;
+    EXPECT_EQ(Form.Player.FPlayerVY, C.WantVY) << C.VY;
+    EXPECT_EQ(Form.Player.FPlayerX, 300 + C.WantVX);
+    EXPECT_EQ(Form.Player.FPlayerY, 300 + C.WantVY);
   }
 }
 
@@ -70,8 +70,8 @@ TEST_F(PlayerTest, HoldingRightOvershootsTheEdgeBouncesAndSettlesThere) {
   std::vector<int32_t> Speeds, Xs;
   for (int i = 0; i < 80; ++i) {
     Form.MovePlayer();
-    Speeds.push_back(Form.FPlayerVX);
-    Xs.push_back(Form.FPlayerX);
+    Speeds.push_back(Form.Player.FPlayerVX);
+    Xs.push_back(Form.Player.FPlayerX);
   }
   const std::vector<int32_t> Rise = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 10, 11, 10, 11};
   EXPECT_EQ(std::vector<int32_t>(Speeds.begin(), Speeds.begin() + 15), Rise);
@@ -91,16 +91,16 @@ TEST_F(PlayerTest, HoldingLeftMirrorsHoldingRight) {
   Hold({keyRight});
   for (int i = 0; i < 60; ++i) {
     Form.MovePlayer();
-    RightX.push_back(Form.FPlayerX);
-    RightVX.push_back(Form.FPlayerVX);
+    RightX.push_back(Form.Player.FPlayerX);
+    RightVX.push_back(Form.Player.FPlayerVX);
   }
-  Form.FPlayerX = 336;
-  Form.FPlayerVX = 0;
+  Form.Player.FPlayerX = 336;
+  Form.Player.FPlayerVX = 0;
   Hold({keyLeft});
   for (int i = 0; i < 60; ++i) {
     Form.MovePlayer();
-    EXPECT_EQ(Form.FPlayerX, 672 - RightX[i]) << "frame " << i;
-    EXPECT_EQ(Form.FPlayerVX, -RightVX[i]) << "frame " << i;
+    EXPECT_EQ(Form.Player.FPlayerX, 672 - RightX[i]) << "frame " << i;
+    EXPECT_EQ(Form.Player.FPlayerVX, -RightVX[i]) << "frame " << i;
   }
 }
 
@@ -125,16 +125,16 @@ TEST_F(PlayerTest, KeysAccelerateUpToTheirExactSpeedAndEdgeLimits) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << "key " << C.Key << " at " << C.X << "," << C.Y << " speed "
                                     << C.VX << "," << C.VY);
-    Form.FPlayerX = C.X;
-    Form.FPlayerY = C.Y;
-    Form.FPlayerVX = C.VX;
-    Form.FPlayerVY = C.VY;
+    Form.Player.FPlayerX = C.X;
+    Form.Player.FPlayerY = C.Y;
+    Form.Player.FPlayerVX = C.VX;
+    Form.Player.FPlayerVY = C.VY;
     Hold({C.Key});
     Form.MovePlayer();
-    EXPECT_EQ(Form.FPlayerVX, C.WantVX);
-    EXPECT_EQ(Form.FPlayerVY, C.WantVY);
-    EXPECT_EQ(Form.FPlayerX, C.X + C.WantVX);
-    EXPECT_EQ(Form.FPlayerY, C.Y + C.WantVY);
+    EXPECT_EQ(Form.Player.FPlayerVX, C.WantVX);
+    EXPECT_EQ(Form.Player.FPlayerVY, C.WantVY);
+    EXPECT_EQ(Form.Player.FPlayerX, C.X + C.WantVX);
+    EXPECT_EQ(Form.Player.FPlayerY, C.Y + C.WantVY);
   }
 }
 
@@ -149,43 +149,43 @@ TEST_F(PlayerTest, BouncesOnlyBeyondAnEdgeWhileMovingOut) {
   Hold({});
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << "x " << C.X << " speed " << C.VX);
-    Form.FPlayerX = C.X;
-    Form.FPlayerY = 300;
-    Form.FPlayerVX = C.VX;
-    Form.FPlayerVY = 0;
+    Form.Player.FPlayerX = C.X;
+    Form.Player.FPlayerY = 300;
+    Form.Player.FPlayerVX = C.VX;
+    Form.Player.FPlayerVY = 0;
     Form.MovePlayer();
-    EXPECT_EQ(Form.FPlayerVX, C.WantVX);
-    EXPECT_EQ(Form.FPlayerX, C.X + C.WantVX);
+    EXPECT_EQ(Form.Player.FPlayerVX, C.WantVX);
+    EXPECT_EQ(Form.Player.FPlayerX, C.X + C.WantVX);
   }
 }
 
 TEST_F(PlayerTest, LeftEdgeBouncesAMovingPlane) {
   Hold({});
-  Form.FPlayerX = -3;
-  Form.FPlayerVX = -5;
+  Form.Player.FPlayerX = -3;
+  Form.Player.FPlayerVX = -5;
   Form.MovePlayer();
-  EXPECT_EQ(Form.FPlayerVX, 4);
-  EXPECT_EQ(Form.FPlayerX, 1);
+  EXPECT_EQ(Form.Player.FPlayerVX, 4);
+  EXPECT_EQ(Form.Player.FPlayerX, 1);
 }
 
 TEST_F(PlayerTest, VerticallyMomentumCarriesPastTheLimitsWithoutBounce) {
   Hold({keyUp});
   for (int i = 0; i < 150; ++i) Form.MovePlayer();
-  EXPECT_EQ(Form.FPlayerY, -20);
-  EXPECT_EQ(Form.FPlayerVY, 0);
+  EXPECT_EQ(Form.Player.FPlayerY, -20);
+  EXPECT_EQ(Form.Player.FPlayerVY, 0);
   Hold({keyDown});
   for (int i = 0; i < 150; ++i) Form.MovePlayer();
-  EXPECT_GT(Form.FPlayerY, 536);
-  EXPECT_LE(Form.FPlayerY, 536 + 27);
-  EXPECT_EQ(Form.FPlayerVY, 0);
+  EXPECT_GT(Form.Player.FPlayerY, 536);
+  EXPECT_LE(Form.Player.FPlayerY, 536 + 27);
+  EXPECT_EQ(Form.Player.FPlayerVY, 0);
 }
 
 TEST_F(PlayerTest, UpAndDownTogetherCancel) {
   Hold({keyUp, keyDown});
-  Form.FPlayerY = 300;
+  Form.Player.FPlayerY = 300;
   for (int i = 0; i < 5; ++i) Form.MovePlayer();
-  EXPECT_EQ(Form.FPlayerY, 300);
-  EXPECT_EQ(Form.FPlayerVY, 0);
+  EXPECT_EQ(Form.Player.FPlayerY, 300);
+  EXPECT_EQ(Form.Player.FPlayerVY, 0);
 }
 
 TEST_F(PlayerTest, OnePullFiresEachGunsShotsAndCostsOneRound) {
@@ -202,77 +202,77 @@ TEST_F(PlayerTest, OnePullFiresEachGunsShotsAndCostsOneRound) {
   };
   Hold({keySpace});
   for (const Case& C : Cases) {
-    Form.FShots.clear();
-    Form.FPlayerX = 300;
-    Form.FPlayerY = 400;
-    Form.FCurrentGun = C.Gun;
-    Form.FLastFireTick = Clock.TickCount() - 5000;
-    const int32_t Ammo = Form.FGuns[C.Gun].Ammo;
+    Form.Player.FShots.clear();
+    Form.Player.FPlayerX = 300;
+    Form.Player.FPlayerY = 400;
+    Form.Player.FCurrentGun = C.Gun;
+    Form.Player.FLastFireTick = Clock.TickCount() - 5000;
+    const int32_t Ammo = Form.Player.FGuns[C.Gun].Ammo;
     Form.FirePlayerGun();
-    ASSERT_EQ(Form.FShots.size(), C.Shots.size()) << "gun " << C.Gun;
+    ASSERT_EQ(Form.Player.FShots.size(), C.Shots.size()) << "gun " << C.Gun;
     for (size_t i = 0; i < C.Shots.size(); ++i) {
-      EXPECT_EQ(Form.FShots[i].X, C.Shots[i].X) << "gun " << C.Gun << " shot " << i;
-      EXPECT_EQ(Form.FShots[i].Y, C.Shots[i].Y) << "gun " << C.Gun << " shot " << i;
-      EXPECT_EQ(Form.FShots[i].Gun, C.Shots[i].Gun);
-      EXPECT_EQ(Form.FShots[i].Trail, C.Shots[i].Trail) << "gun " << C.Gun;
+      EXPECT_EQ(Form.Player.FShots[i].X, C.Shots[i].X) << "gun " << C.Gun << " shot " << i;
+      EXPECT_EQ(Form.Player.FShots[i].Y, C.Shots[i].Y) << "gun " << C.Gun << " shot " << i;
+      EXPECT_EQ(Form.Player.FShots[i].Gun, C.Shots[i].Gun);
+      EXPECT_EQ(Form.Player.FShots[i].Trail, C.Shots[i].Trail) << "gun " << C.Gun;
     }
-    EXPECT_EQ(Form.FGuns[C.Gun].Ammo, Ammo - 1) << "gun " << C.Gun;
-    EXPECT_EQ(Form.FLastFireTick, Clock.TickCount());
+    EXPECT_EQ(Form.Player.FGuns[C.Gun].Ammo, Ammo - 1) << "gun " << C.Gun;
+    EXPECT_EQ(Form.Player.FLastFireTick, Clock.TickCount());
   }
 }
 
 TEST_F(PlayerTest, TriggerWaitsMoreThanTheGunsIntervalAcrossTheCounterWrap) {
   for (int32_t Gun = 0; Gun < 5; ++Gun) {
-    Form.FCurrentGun = Gun;
-    const int32_t Interval = Form.FGuns[Gun].FireInterval;
+    Form.Player.FCurrentGun = Gun;
+    const int32_t Interval = Form.Player.FGuns[Gun].FireInterval;
     Clock.Set(0xFFFFFFFFu - 10);
-    Form.FLastFireTick = Clock.TickCount();
+    Form.Player.FLastFireTick = Clock.TickCount();
     Hold({keyZ});
-    const size_t Before = Form.FShots.size();
+    const size_t Before = Form.Player.FShots.size();
     Clock.Advance(static_cast<uint32_t>(Interval));
     Form.FirePlayerGun();
-    EXPECT_EQ(Form.FShots.size(), Before) << "gun " << Gun << " at exactly its interval";
+    EXPECT_EQ(Form.Player.FShots.size(), Before) << "gun " << Gun << " at exactly its interval";
     Clock.Advance(1);
     Form.FirePlayerGun();
-    EXPECT_GT(Form.FShots.size(), Before) << "gun " << Gun << " just past its interval";
+    EXPECT_GT(Form.Player.FShots.size(), Before) << "gun " << Gun << " just past its interval";
   }
 }
 
 TEST_F(PlayerTest, NoShotWithoutTheButtonOrWithoutAmmunition) {
-  Form.FLastFireTick = Clock.TickCount() - 5000;
+  Form.Player.FLastFireTick = Clock.TickCount() - 5000;
   Hold({});
   Form.FirePlayerGun();
-  EXPECT_TRUE(Form.FShots.empty());
-  EXPECT_EQ(Form.FGuns[0].Ammo, 200);
+  EXPECT_TRUE(Form.Player.FShots.empty());
+  EXPECT_EQ(Form.Player.FGuns[0].Ammo, 200);
 
   Hold({keySpace});
-  Form.FGuns[0].Ammo = 0;
+  Form.Player.FGuns[0].Ammo = 0;
   Form.FirePlayerGun();
-  EXPECT_TRUE(Form.FShots.empty());
-  EXPECT_EQ(Form.FGuns[0].Ammo, 0);
+  EXPECT_TRUE(Form.Player.FShots.empty());
+  EXPECT_EQ(Form.Player.FGuns[0].Ammo, 0);
 }
 
 TEST_F(PlayerTest, SecondGunEmptiesAfterFiveHundredPulls) {
   Hold({keySpace});
-  Form.FCurrentGun = 1;
+  Form.Player.FCurrentGun = 1;
   for (int i = 0; i < 520; ++i) {
     Clock.Advance(101);
     Form.FirePlayerGun();
   }
-  EXPECT_EQ(Form.FShots.size(), 1000u);
-  EXPECT_EQ(Form.FGuns[1].Ammo, 0);
+  EXPECT_EQ(Form.Player.FShots.size(), 1000u);
+  EXPECT_EQ(Form.Player.FGuns[1].Ammo, 0);
 }
 
 TEST_F(PlayerTest, FifthGunFiresTenTimesAtMostOncePerSecond) {
   Hold({keySpace});
-  Form.FCurrentGun = 4;
+  Form.Player.FCurrentGun = 4;
   for (int i = 0; i < 200; ++i) {
     Clock.Advance(100);
     Form.FirePlayerGun();
   }
   // 20 s of holding in 100 ms steps: a pull every 1100 ms until the ten rounds are spent.
-  EXPECT_EQ(Form.FShots.size(), 20u);
-  EXPECT_EQ(Form.FGuns[4].Ammo, 0);
+  EXPECT_EQ(Form.Player.FShots.size(), 20u);
+  EXPECT_EQ(Form.Player.FGuns[4].Ammo, 0);
 }
 
 TEST_F(PlayerTest, PlaneBanksWithItsSidewaysSpeed) {
@@ -281,12 +281,12 @@ TEST_F(PlayerTest, PlaneBanksWithItsSidewaysSpeed) {
   };
   const Case Cases[] = {{-11, 0}, {-10, 0}, {-9, 1}, {-2, 4}, {-1, 5}, {0, 5},
                         {1, 5},   {2, 6},   {9, 9},  {10, 10}, {11, 10}};
-  Form.FHealth = 100;
-  Form.FPlayerX = 200;
-  Form.FPlayerY = 450;
-  Form.FShakeOffset = -7;
+  Form.Player.FHealth = 100;
+  Form.Player.FPlayerX = 200;
+  Form.Player.FPlayerY = 450;
+  Form.Shake.FShakeOffset = -7;
   for (const Case& C : Cases) {
-    Form.FPlayerVX = C.VX;
+    Form.Player.FPlayerVX = C.VX;
     const auto Draws = OfSlot(Stage(&TForm1::DrawPlayer), 0);
     ASSERT_EQ(Draws.size(), 1u) << "vx " << C.VX;
     const TDrawCommand& D = Draws[0];
@@ -302,7 +302,7 @@ TEST_F(PlayerTest, PlaneBanksWithItsSidewaysSpeed) {
 }
 
 TEST_F(PlayerTest, DestroyedPlaneIsNotDrawn) {
-  Form.FPlayerDead = true;
+  Form.Player.FPlayerDead = true;
   EXPECT_TRUE(Stage(&TForm1::DrawPlayer).Commands.empty());
 }
 
@@ -313,20 +313,20 @@ TEST_F(PlayerTest, DamagedPlaneTrailsOnePuffAFrame) {
   };
   const Case Cases[] = {{35, false, false}, {34, false, true}, {0, false, true},
                         {-5, false, true},  {-5, true, false}};
-  Form.FPlayerX = 200;
-  Form.FPlayerY = 450;
+  Form.Player.FPlayerX = 200;
+  Form.Player.FPlayerY = 450;
   for (const Case& C : Cases) {
-    Form.FSmoke.clear();
-    Form.FHealth = C.Health;
-    Form.FPlayerDead = C.Dead;
+    Form.Effects.FSmoke.clear();
+    Form.Player.FHealth = C.Health;
+    Form.Player.FPlayerDead = C.Dead;
     Form.FRandom.SetSeed(31);
     TRandom Ref(31);
     Stage(&TForm1::DrawPlayer);
-    ASSERT_EQ(Form.FSmoke.size(), C.Smokes ? 1u : 0u) << "health " << C.Health;
+    ASSERT_EQ(Form.Effects.FSmoke.size(), C.Smokes ? 1u : 0u) << "health " << C.Health;
     if (!C.Smokes) continue;
-    EXPECT_EQ(Form.FSmoke[0].X, 250 + Ref.Random(20));
-    EXPECT_EQ(Form.FSmoke[0].Y, 470);
-    EXPECT_EQ(Form.FSmoke[0].MaxSize, 100);
+    EXPECT_EQ(Form.Effects.FSmoke[0].X, 250 + Ref.Random(20));
+    EXPECT_EQ(Form.Effects.FSmoke[0].Y, 470);
+    EXPECT_EQ(Form.Effects.FSmoke[0].MaxSize, 100);
   }
 }
 
@@ -339,20 +339,20 @@ TEST_F(PlayerTest, PlaneBurstsIntoDebrisOnlyInTheFrameOfItsDestruction) {
   for (const Case& C : Cases) {
     size_t Fewest = 1000, Most = 0;
     for (uint32_t Seed = 1; Seed <= 400; ++Seed) {
-      Form.FDebris.clear();
-      Form.FPlayerX = 200;
-      Form.FPlayerY = 450;
-      Form.FHealth = C.Health;
-      Form.FPlayerDead = C.Dead;
+      Form.Effects.FDebris.clear();
+      Form.Player.FPlayerX = 200;
+      Form.Player.FPlayerY = 450;
+      Form.Player.FHealth = C.Health;
+      Form.Player.FPlayerDead = C.Dead;
       Form.FRandom.SetSeed(Seed);
       Stage(&TForm1::DrawPlayer);
       if (!C.Bursts) {
-        EXPECT_TRUE(Form.FDebris.empty()) << "health " << C.Health << " dead " << C.Dead;
+        EXPECT_TRUE(Form.Effects.FDebris.empty()) << "health " << C.Health << " dead " << C.Dead;
         continue;
       }
-      Fewest = std::min(Fewest, Form.FDebris.size());
-      Most = std::max(Most, Form.FDebris.size());
-      for (const TDebris& D : Form.FDebris) {
+      Fewest = std::min(Fewest, Form.Effects.FDebris.size());
+      Most = std::max(Most, Form.Effects.FDebris.size());
+      for (const TDebris& D : Form.Effects.FDebris) {
         EXPECT_GE(D.X, 175);
         EXPECT_LE(D.X, 224);
         EXPECT_GE(D.Y, 425);
@@ -378,75 +378,75 @@ TEST_F(PlayerTest, HealthBelowZeroDestroysThePlaneZeroDoesNot) {
   };
   const Case Cases[] = {{1, false}, {0, false}, {-1, true}, {-80, true}};
   for (const Case& C : Cases) {
-    Form.FPlayerDead = false;
-    Form.FShaking = false;
-    Form.FMode = 2;
-    Form.FPlayerX = 300;
-    Form.FPlayerY = 500;
-    Form.FHealth = C.Health;
+    Form.Player.FPlayerDead = false;
+    Form.Shake.FShaking = false;
+    Form.Flow.FMode = 2;
+    Form.Player.FPlayerX = 300;
+    Form.Player.FPlayerY = 500;
+    Form.Player.FHealth = C.Health;
     Form.CheckPlayerDestroyed();
-    EXPECT_EQ(Form.FPlayerDead, C.Destroyed) << "health " << C.Health;
-    EXPECT_EQ(Form.FShaking, C.Destroyed) << "health " << C.Health;
-    EXPECT_EQ(Form.FMode, 2);
+    EXPECT_EQ(Form.Player.FPlayerDead, C.Destroyed) << "health " << C.Health;
+    EXPECT_EQ(Form.Shake.FShaking, C.Destroyed) << "health " << C.Health;
+    EXPECT_EQ(Form.Flow.FMode, 2);
     if (C.Destroyed) {
-      EXPECT_EQ(Form.FPlayerX, 1000);
-      EXPECT_EQ(Form.FPlayerY, -200);
-      EXPECT_EQ(Form.FDeathTick, Clock.TickCount());
-      EXPECT_EQ(Form.FShakeAmplitude, 20);
-      EXPECT_EQ(Form.FShakeDuration, 5000);
+      EXPECT_EQ(Form.Player.FPlayerX, 1000);
+      EXPECT_EQ(Form.Player.FPlayerY, -200);
+      EXPECT_EQ(Form.Player.FDeathTick, Clock.TickCount());
+      EXPECT_EQ(Form.Shake.FShakeAmplitude, 20);
+      EXPECT_EQ(Form.Shake.FShakeDuration, 5000);
     } else {
-      EXPECT_EQ(Form.FPlayerX, 300);
+      EXPECT_EQ(Form.Player.FPlayerX, 300);
     }
   }
 }
 
 TEST_F(PlayerTest, MissionEndsMoreThanThreeSecondsAfterTheDestructionAcrossTheWrap) {
   Clock.Set(0xFFFFFFFFu - 1000);
-  Form.FHealth = -1;
+  Form.Player.FHealth = -1;
   Form.CheckPlayerDestroyed();
-  const uint32_t DeathTick = Form.FDeathTick;
+  const uint32_t DeathTick = Form.Player.FDeathTick;
   Clock.Advance(3000);
   Form.CheckPlayerDestroyed();
-  EXPECT_EQ(Form.FMode, 2);
-  EXPECT_EQ(Form.FDeathTick, DeathTick) << "the destruction happens once";
+  EXPECT_EQ(Form.Flow.FMode, 2);
+  EXPECT_EQ(Form.Player.FDeathTick, DeathTick) << "the destruction happens once";
   Clock.Advance(1);
   Form.CheckPlayerDestroyed();
-  EXPECT_EQ(Form.FMode, 1);
-  EXPECT_EQ(Form.FScreen, 7);
-  EXPECT_TRUE(Form.FPlayerDead);
+  EXPECT_EQ(Form.Flow.FMode, 1);
+  EXPECT_EQ(Form.Flow.FScreen, 7);
+  EXPECT_TRUE(Form.Player.FPlayerDead);
 }
 
 TEST_F(PlayerTest, InTheFrameOfTheDestructionThePlaneIsStillDrawnThenNoMore) {
-  Form.FHealth = -1;
+  Form.Player.FHealth = -1;
   EXPECT_EQ(OfSlot(Frame(), 0).size(), 1u);
-  EXPECT_TRUE(Form.FPlayerDead);
-  EXPECT_EQ(Form.FPlayerX, 1000);
+  EXPECT_TRUE(Form.Player.FPlayerDead);
+  EXPECT_EQ(Form.Player.FPlayerX, 1000);
   Clock.Advance(35);
   EXPECT_TRUE(OfSlot(Frame(), 0).empty());
-  EXPECT_EQ(Form.FMode, 2);
+  EXPECT_EQ(Form.Flow.FMode, 2);
 }
 
 TEST_F(PlayerTest, TheDestroyedPlaneStillMovesAndFires) {
-  Form.FHealth = -1;
+  Form.Player.FHealth = -1;
   Frame();
   Hold({keyLeft, keySpace});
-  Form.FLastFireTick = Clock.TickCount() - 5000;
+  Form.Player.FLastFireTick = Clock.TickCount() - 5000;
   Form.MovePlayer();
   Form.FirePlayerGun();
-  EXPECT_EQ(Form.FPlayerX, 999);
-  ASSERT_EQ(Form.FShots.size(), 1u);
-  EXPECT_EQ(Form.FShots[0].X, 999 + 59);
-  EXPECT_EQ(Form.FShots[0].Y, -200);
+  EXPECT_EQ(Form.Player.FPlayerX, 999);
+  ASSERT_EQ(Form.Player.FShots.size(), 1u);
+  EXPECT_EQ(Form.Player.FShots[0].X, 999 + 59);
+  EXPECT_EQ(Form.Player.FShots[0].Y, -200);
 }
 
 TEST_F(PlayerTest, AGameFrameMovesFiresAndDrawsTheNewShot) {
   Window.Held = {keyRight, keySpace};
   const TDrawList List = Frame();
-  EXPECT_EQ(Form.FPlayerX, 337);
-  ASSERT_EQ(Form.FShots.size(), 1u);
+  EXPECT_EQ(Form.Player.FPlayerX, 337);
+  ASSERT_EQ(Form.Player.FShots.size(), 1u);
   // Fired from the moved plane, then climbed 20 px in the same frame.
-  EXPECT_EQ(Form.FShots[0].X, 337 + 59);
-  EXPECT_EQ(Form.FShots[0].Y, 536 - 20);
+  EXPECT_EQ(Form.Player.FShots[0].X, 337 + 59);
+  EXPECT_EQ(Form.Player.FShots[0].Y, 536 - 20);
   const auto Shots = OfSlot(List, 4);
   ASSERT_EQ(Shots.size(), 1u);
   EXPECT_EQ(Shots[0].Y, 516.0f);

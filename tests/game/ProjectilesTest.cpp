@@ -18,8 +18,8 @@ class ProjectilesTest : public test::TFormFixture {
  protected:
   void SetUp() override {
     StartGame(0);
-    Form.FPlayerX = 300;  // reference point of shots and bonuses: (364, 432)
-    Form.FPlayerY = 400;
+    Form.Player.FPlayerX = 300;  // reference point of shots and bonuses: (364, 432)
+    Form.Player.FPlayerY = 400;
   }
 
   // An enemy whose hit reference point (X + 32, Y + 32) is (RefX, RefY).
@@ -30,12 +30,12 @@ class ProjectilesTest : public test::TFormFixture {
     E.HitPoints = HitPoints;
     E.Reward = Reward;
     E.Speed = 3;
-    Form.FEnemies.push_back(E);
-    return Form.FEnemies.back();
+    Form.Hostiles.FEnemies.push_back(E);
+    return Form.Hostiles.FEnemies.back();
   }
   TShot& AddShot(int32_t X, int32_t Y, int32_t Gun) {
-    Form.FShots.push_back(TShot{X, Y, Gun, Form.FGuns[Gun].Trail});
-    return Form.FShots.back();
+    Form.Player.FShots.push_back(TShot{X, Y, Gun, Form.Player.FGuns[Gun].Trail});
+    return Form.Player.FShots.back();
   }
 };
 
@@ -71,16 +71,16 @@ TEST_F(ProjectilesTest, ShotHitsAnEnemyNearerThanItsGunsRadius) {
       {3, -49, 0, true}, {3, -50, 0, false}, {4, 69, 0, true}, {4, 70, 0, false},
   };
   for (const Case& C : Cases) {
-    Form.FEnemies.clear();
-    Form.FShots.clear();
-    const int32_t Hits = Form.FHits;
+    Form.Hostiles.FEnemies.clear();
+    Form.Player.FShots.clear();
+    const int32_t Hits = Form.Score.FHits;
     AddShot(400, 300, C.Gun);
     AddEnemy(400 + C.DX, 300 + C.DY, 1000);
     Stage(&TForm1::RunPlayerShots);
-    const TEnemy& E = Form.FEnemies[0];
-    EXPECT_EQ(Form.FHits - Hits, C.Hit ? 1 : 0) << "gun " << C.Gun << " at " << C.DX << "," << C.DY;
+    const TEnemy& E = Form.Hostiles.FEnemies[0];
+    EXPECT_EQ(Form.Score.FHits - Hits, C.Hit ? 1 : 0) << "gun " << C.Gun << " at " << C.DX << "," << C.DY;
     EXPECT_EQ(E.Burning, C.Hit);
-    EXPECT_EQ(E.HitPoints, C.Hit ? 1000 - Form.FGuns[C.Gun].Damage : 1000);
+    EXPECT_EQ(E.HitPoints, C.Hit ? 1000 - Form.Player.FGuns[C.Gun].Damage : 1000);
   }
 }
 
@@ -90,7 +90,7 @@ TEST_F(ProjectilesTest, EnemyReferencePointIsTruncatedTowardsZero) {
   E.X = -32.5;
   AddShot(49, 100, 0);
   Stage(&TForm1::RunPlayerShots);
-  EXPECT_EQ(Form.FHits, 1);
+  EXPECT_EQ(Form.Score.FHits, 1);
 }
 
 TEST_F(ProjectilesTest, NonPiercingShotHitsOnlyTheFirstEnemyAndIsFinished) {
@@ -98,16 +98,16 @@ TEST_F(ProjectilesTest, NonPiercingShotHitsOnlyTheFirstEnemyAndIsFinished) {
   AddEnemy(380, 300);
   AddShot(400, 300, 0);
   const TDrawList List = Stage(&TForm1::RunPlayerShots);
-  EXPECT_TRUE(Form.FEnemies[0].Burning);
-  EXPECT_FALSE(Form.FEnemies[1].Burning);
-  EXPECT_EQ(Form.FEnemies[1].HitPoints, 100);
-  EXPECT_EQ(Form.FHits, 1);
+  EXPECT_TRUE(Form.Hostiles.FEnemies[0].Burning);
+  EXPECT_FALSE(Form.Hostiles.FEnemies[1].Burning);
+  EXPECT_EQ(Form.Hostiles.FEnemies[1].HitPoints, 100);
+  EXPECT_EQ(Form.Score.FHits, 1);
   // Finished at -500, it still moves and is drawn once more, then is skipped.
-  EXPECT_EQ(Form.FShots[0].Y, -520);
+  EXPECT_EQ(Form.Player.FShots[0].Y, -520);
   ASSERT_EQ(OfSlot(List, 4).size(), 1u);
   EXPECT_EQ(OfSlot(List, 4)[0].Y, -520.0f);
   EXPECT_TRUE(Stage(&TForm1::RunPlayerShots).Commands.empty());
-  EXPECT_EQ(Form.FShots[0].Y, -520);
+  EXPECT_EQ(Form.Player.FShots[0].Y, -520);
 }
 
 TEST_F(ProjectilesTest, PiercingShotHitsEveryEnemyInReachAndFliesOn) {
@@ -115,12 +115,12 @@ TEST_F(ProjectilesTest, PiercingShotHitsEveryEnemyInReachAndFliesOn) {
   AddEnemy(370, 300, 1000);
   AddShot(400, 300, 4);
   Stage(&TForm1::RunPlayerShots);
-  EXPECT_EQ(Form.FEnemies[0].HitPoints, 800);
-  EXPECT_EQ(Form.FEnemies[1].HitPoints, 800);
-  EXPECT_EQ(Form.FShots[0].Y, 290);
+  EXPECT_EQ(Form.Hostiles.FEnemies[0].HitPoints, 800);
+  EXPECT_EQ(Form.Hostiles.FEnemies[1].HitPoints, 800);
+  EXPECT_EQ(Form.Player.FShots[0].Y, 290);
   Stage(&TForm1::RunPlayerShots);
-  EXPECT_EQ(Form.FEnemies[0].HitPoints, 600);
-  EXPECT_EQ(Form.FHits, 4);
+  EXPECT_EQ(Form.Hostiles.FEnemies[0].HitPoints, 600);
+  EXPECT_EQ(Form.Score.FHits, 4);
 }
 
 TEST_F(ProjectilesTest, EnemyIsShotDownWhenItsHitPointsRunOut) {
@@ -129,52 +129,52 @@ TEST_F(ProjectilesTest, EnemyIsShotDownWhenItsHitPointsRunOut) {
   };
   const Case Cases[] = {{100, 0, 2}, {300, 0, 5}, {70, 0, 1}, {71, 0, 2}, {300, 4, 2}};
   for (const Case& C : Cases) {
-    Form.FEnemies.clear();
-    Form.FShots.clear();
-    const int32_t Points = Form.FPoints;
+    Form.Hostiles.FEnemies.clear();
+    Form.Player.FShots.clear();
+    const int32_t Points = Form.Score.FPoints;
     AddEnemy(400, 300, C.HitPoints, 250);
     for (int32_t i = 1; i <= C.Hits; ++i) {
       AddShot(400, 300, C.Gun);
       Stage(&TForm1::RunPlayerShots);
-      Form.FShots.back().Y = -1000;  // out of play, so each round is one hit
-      EXPECT_EQ(Form.FEnemies[0].Gone, i == C.Hits) << C.HitPoints << " after hit " << i;
+      Form.Player.FShots.back().Y = -1000;  // out of play, so each round is one hit
+      EXPECT_EQ(Form.Hostiles.FEnemies[0].Gone, i == C.Hits) << C.HitPoints << " after hit " << i;
     }
-    const TEnemy& E = Form.FEnemies[0];
+    const TEnemy& E = Form.Hostiles.FEnemies[0];
     EXPECT_EQ(E.Y, 700.0) << C.HitPoints;
-    EXPECT_EQ(E.HitPoints, C.HitPoints - C.Hits * Form.FGuns[C.Gun].Damage);
-    EXPECT_EQ(Form.FPoints - Points, 250);
+    EXPECT_EQ(E.HitPoints, C.HitPoints - C.Hits * Form.Player.FGuns[C.Gun].Damage);
+    EXPECT_EQ(Form.Score.FPoints - Points, 250);
     // Gone, it is hit no more.
     AddShot(400, 732, C.Gun);
-    const int32_t Hits = Form.FHits;
+    const int32_t Hits = Form.Score.FHits;
     Stage(&TForm1::RunPlayerShots);
-    EXPECT_EQ(Form.FHits, Hits);
+    EXPECT_EQ(Form.Score.FHits, Hits);
   }
 }
 
 TEST_F(ProjectilesTest, FifthGunsTwinShotsDownAKindThreeEnemyInTwoFrames) {
   AddEnemy(400, 300, 500, 300);
-  Form.FCurrentGun = 4;
-  Form.FPlayerX = 400 - 64;
-  Form.FPlayerY = 300 - 30 + 10;  // twin shots start 30 px below, then climb 10 a frame
-  Form.FLastFireTick = Clock.TickCount() - 5000;
+  Form.Player.FCurrentGun = 4;
+  Form.Player.FPlayerX = 400 - 64;
+  Form.Player.FPlayerY = 300 - 30 + 10;  // twin shots start 30 px below, then climb 10 a frame
+  Form.Player.FLastFireTick = Clock.TickCount() - 5000;
   Window.Held = {keySpace};
   Input.Update();
   Form.FirePlayerGun();
-  ASSERT_EQ(Form.FShots.size(), 2u);
+  ASSERT_EQ(Form.Player.FShots.size(), 2u);
   Stage(&TForm1::RunPlayerShots);
-  EXPECT_EQ(Form.FEnemies[0].HitPoints, 100);
-  EXPECT_FALSE(Form.FEnemies[0].Gone);
+  EXPECT_EQ(Form.Hostiles.FEnemies[0].HitPoints, 100);
+  EXPECT_FALSE(Form.Hostiles.FEnemies[0].Gone);
   Stage(&TForm1::RunPlayerShots);
-  EXPECT_TRUE(Form.FEnemies[0].Gone);
-  EXPECT_EQ(Form.FHits, 3) << "the second shot finds the enemy already gone";
+  EXPECT_TRUE(Form.Hostiles.FEnemies[0].Gone);
+  EXPECT_EQ(Form.Score.FHits, 3) << "the second shot finds the enemy already gone";
 }
 
 TEST_F(ProjectilesTest, HitFlashAtTheEnemyWithAJitterOfTenEachWay) {
-  Form.FShakeOffset = 6;
+  Form.Shake.FShakeOffset = 6;
   AddEnemy(400, 300, 1000);
   AddShot(400, 300, 0);
   for (const uint32_t Seed : {1u, 77u, 4242u}) {
-    Form.FShots[0].Y = 300;
+    Form.Player.FShots[0].Y = 300;
     Form.FRandom.SetSeed(Seed);
     TRandom Ref(Seed);
     const int32_t JX = Ref.Random(20) - 10, JY = Ref.Random(20) - 10;
@@ -204,9 +204,9 @@ TEST_F(ProjectilesTest, ShotDownEnemyDropsABonusOnceInFifteen) {
     bool Bonus;
   };
   for (const Case C : {Case{Drops, true}, Case{Keeps, false}}) {
-    Form.FEnemies.clear();
-    Form.FShots.clear();
-    Form.FBonuses.clear();
+    Form.Hostiles.FEnemies.clear();
+    Form.Player.FShots.clear();
+    Form.Hostiles.FBonuses.clear();
     TEnemy& E = AddEnemy(400, 300, 50);
     E.X = 417.9;
     E.Y = 268.6;
@@ -214,12 +214,12 @@ TEST_F(ProjectilesTest, ShotDownEnemyDropsABonusOnceInFifteen) {
     AddShot(450, 300, 0);
     Form.FRandom.SetSeed(C.Seed);
     Stage(&TForm1::RunPlayerShots);
-    ASSERT_TRUE(Form.FEnemies[0].Gone);
-    ASSERT_EQ(Form.FBonuses.size(), C.Bonus ? 1u : 0u) << "seed " << C.Seed;
+    ASSERT_TRUE(Form.Hostiles.FEnemies[0].Gone);
+    ASSERT_EQ(Form.Hostiles.FBonuses.size(), C.Bonus ? 1u : 0u) << "seed " << C.Seed;
     if (!C.Bonus) continue;
     TRandom Reseeded;
     Reseeded.Randomize(Clock);
-    const TBonus& B = Form.FBonuses[0];
+    const TBonus& B = Form.Hostiles.FBonuses[0];
     EXPECT_EQ(B.X, 417);
     EXPECT_EQ(B.Y, 268);
     EXPECT_EQ(B.Speed, 4);
@@ -235,23 +235,23 @@ TEST_F(ProjectilesTest, HitSmokesAndAKillExplodesAndScattersDebris) {
   E.Speed = 5;
   AddShot(450, 300, 0);
   Stage(&TForm1::RunPlayerShots);
-  ASSERT_EQ(Form.FSmoke.size(), 1u);
-  EXPECT_EQ(Form.FSmoke[0].MaxSize, 20);
-  EXPECT_GE(Form.FSmoke[0].X, 407);
-  EXPECT_LE(Form.FSmoke[0].X, 427);
-  EXPECT_GE(Form.FSmoke[0].Y, 258);
-  EXPECT_LE(Form.FSmoke[0].Y, 278);
-  EXPECT_TRUE(Form.FExplosions.empty());
-  EXPECT_TRUE(Form.FDebris.empty());
+  ASSERT_EQ(Form.Effects.FSmoke.size(), 1u);
+  EXPECT_EQ(Form.Effects.FSmoke[0].MaxSize, 20);
+  EXPECT_GE(Form.Effects.FSmoke[0].X, 407);
+  EXPECT_LE(Form.Effects.FSmoke[0].X, 427);
+  EXPECT_GE(Form.Effects.FSmoke[0].Y, 258);
+  EXPECT_LE(Form.Effects.FSmoke[0].Y, 278);
+  EXPECT_TRUE(Form.Effects.FExplosions.empty());
+  EXPECT_TRUE(Form.Effects.FDebris.empty());
 
   AddShot(450, 300, 0);
   Stage(&TForm1::RunPlayerShots);
-  ASSERT_TRUE(Form.FEnemies[0].Gone);
-  ASSERT_EQ(Form.FExplosions.size(), 1u);
-  EXPECT_EQ(Form.FExplosions[0].X, 417);
-  EXPECT_EQ(Form.FExplosions[0].Y, 268);
-  EXPECT_FALSE(Form.FDebris.empty());
-  for (const TDebris& D : Form.FDebris) {
+  ASSERT_TRUE(Form.Hostiles.FEnemies[0].Gone);
+  ASSERT_EQ(Form.Effects.FExplosions.size(), 1u);
+  EXPECT_EQ(Form.Effects.FExplosions[0].X, 417);
+  EXPECT_EQ(Form.Effects.FExplosions[0].Y, 268);
+  EXPECT_FALSE(Form.Effects.FDebris.empty());
+  for (const TDebris& D : Form.Effects.FDebris) {
     EXPECT_EQ(D.X, 417);
     EXPECT_EQ(D.Y, 268);
     EXPECT_GE(D.Speed, 5);
@@ -262,16 +262,16 @@ TEST_F(ProjectilesTest, HitSmokesAndAKillExplodesAndScattersDebris) {
 TEST_F(ProjectilesTest, AKillScattersEightToSeventeenPieces) {
   size_t Fewest = 1000, Most = 0;
   for (uint32_t Seed = 1; Seed <= 300; ++Seed) {
-    Form.FEnemies.clear();
-    Form.FShots.clear();
-    Form.FDebris.clear();
+    Form.Hostiles.FEnemies.clear();
+    Form.Player.FShots.clear();
+    Form.Effects.FDebris.clear();
     AddEnemy(400, 300, 10);
     AddShot(400, 300, 0);
     Form.FRandom.SetSeed(Seed);
     Stage(&TForm1::RunPlayerShots);
-    ASSERT_TRUE(Form.FEnemies[0].Gone);
-    Fewest = std::min(Fewest, Form.FDebris.size());
-    Most = std::max(Most, Form.FDebris.size());
+    ASSERT_TRUE(Form.Hostiles.FEnemies[0].Gone);
+    Fewest = std::min(Fewest, Form.Effects.FDebris.size());
+    Most = std::max(Most, Form.Effects.FDebris.size());
   }
   EXPECT_EQ(Fewest, 8u);
   EXPECT_EQ(Most, 17u);
@@ -281,27 +281,27 @@ TEST_F(ProjectilesTest, TrailingShotLeavesAPuffWhereItWasEachFrame) {
   AddShot(400, 300, 4);
   AddShot(300, 300, 0);
   Stage(&TForm1::RunPlayerShots);
-  ASSERT_EQ(Form.FSmoke.size(), 1u);
-  EXPECT_EQ(Form.FSmoke[0].X, 396);
-  EXPECT_EQ(Form.FSmoke[0].Y, 310);
-  EXPECT_EQ(Form.FSmoke[0].MaxSize, 70);
+  ASSERT_EQ(Form.Effects.FSmoke.size(), 1u);
+  EXPECT_EQ(Form.Effects.FSmoke[0].X, 396);
+  EXPECT_EQ(Form.Effects.FSmoke[0].Y, 310);
+  EXPECT_EQ(Form.Effects.FSmoke[0].MaxSize, 70);
   Stage(&TForm1::RunPlayerShots);
-  ASSERT_EQ(Form.FSmoke.size(), 2u);
-  EXPECT_EQ(Form.FSmoke[1].Y, 300);
+  ASSERT_EQ(Form.Effects.FSmoke.size(), 2u);
+  EXPECT_EQ(Form.Effects.FSmoke[1].Y, 300);
 }
 
 TEST_F(ProjectilesTest, ShotsClimbAtTheirGunsSpeedAndAreDrawnWithTheShake) {
-  Form.FShakeOffset = -4;
+  Form.Shake.FShakeOffset = -4;
   for (int32_t Gun = 0; Gun < 5; ++Gun) {
-    Form.FShots.clear();
+    Form.Player.FShots.clear();
     Form.FRandom.SetSeed(99);
     TRandom Ref(99);
     AddShot(400, 300, Gun);
     const auto Draws = OfSlot(Stage(&TForm1::RunPlayerShots), 4);
-    const TGun& G = Form.FGuns[Gun];
+    const TGun& G = Form.Player.FGuns[Gun];
     const int32_t WantX = G.Wobble ? 400 + Ref.Random(50) - 25 : 400;
-    EXPECT_EQ(Form.FShots[0].X, WantX) << "gun " << Gun;
-    EXPECT_EQ(Form.FShots[0].Y, 300 - G.ShotSpeed) << "gun " << Gun;
+    EXPECT_EQ(Form.Player.FShots[0].X, WantX) << "gun " << Gun;
+    EXPECT_EQ(Form.Player.FShots[0].Y, 300 - G.ShotSpeed) << "gun " << Gun;
     ASSERT_EQ(Draws.size(), 1u);
     EXPECT_EQ(Draws[0].Source, (TRect{10 * Gun, 0, 10 * Gun + 10, 20}));
     EXPECT_EQ(Draws[0].X, static_cast<float>(WantX - 4));
@@ -316,9 +316,9 @@ TEST_F(ProjectilesTest, WobblingShotJittersWithinItsSpread) {
   AddShot(400, 500, 2);
   int32_t Low = 0, High = 0;
   for (int i = 0; i < 20; ++i) {
-    const int32_t X = Form.FShots[0].X;
+    const int32_t X = Form.Player.FShots[0].X;
     Stage(&TForm1::RunPlayerShots);
-    const int32_t Step = Form.FShots[0].X - X;
+    const int32_t Step = Form.Player.FShots[0].X - X;
     EXPECT_GE(Step, -25);
     EXPECT_LE(Step, 24);
     Low = std::min(Low, Step);
@@ -333,29 +333,29 @@ TEST_F(ProjectilesTest, ShotIsActiveWhileAboveMinusTwoHundred) {
   AddShot(400, -200, 0);
   const auto Draws = OfSlot(Stage(&TForm1::RunPlayerShots), 4);
   ASSERT_EQ(Draws.size(), 1u);
-  EXPECT_EQ(Form.FShots[0].Y, -219);
-  EXPECT_EQ(Form.FShots[1].Y, -200);
+  EXPECT_EQ(Form.Player.FShots[0].Y, -219);
+  EXPECT_EQ(Form.Player.FShots[1].Y, -200);
 }
 
 TEST_F(ProjectilesTest, SpawnEnemyShotAppendsALiveShot) {
   Form.SpawnEnemyShot(10, 20, 15, 5, 2);
   Form.SpawnEnemyShot(-3, 700, 0, 0, 0);
-  ASSERT_EQ(Form.FEnemyShots.size(), 2u);
-  const TEnemyShot& T = Form.FEnemyShots[0];
+  ASSERT_EQ(Form.Hostiles.FEnemyShots.size(), 2u);
+  const TEnemyShot& T = Form.Hostiles.FEnemyShots[0];
   EXPECT_EQ(T.X, 10);
   EXPECT_EQ(T.Y, 20);
   EXPECT_EQ(T.Speed, 15);
   EXPECT_EQ(T.Damage, 5);
   EXPECT_EQ(T.Frame, 2);
   EXPECT_FALSE(T.Gone);
-  EXPECT_EQ(Form.FEnemyShots[1].Y, 700);
+  EXPECT_EQ(Form.Hostiles.FEnemyShots[1].Y, 700);
 }
 
 TEST_F(ProjectilesTest, EnemyShotFallsAndIsDrawnWithoutTheShake) {
-  Form.FShakeOffset = 9;
+  Form.Shake.FShakeOffset = 9;
   Form.SpawnEnemyShot(100, 50, 15, 20, 2);
   const auto Draws = OfSlot(Stage(&TForm1::RunEnemyShots), 4);
-  EXPECT_EQ(Form.FEnemyShots[0].Y, 65);
+  EXPECT_EQ(Form.Hostiles.FEnemyShots[0].Y, 65);
   ASSERT_EQ(Draws.size(), 1u);
   EXPECT_EQ(Draws[0].Source, (TRect{20, 0, 30, 20}));
   EXPECT_EQ(Draws[0].X, 100.0f);
@@ -370,25 +370,25 @@ TEST_F(ProjectilesTest, EnemyShotNearerThanFiftyHitsThePlane) {
   };
   const Case Cases[] = {{49, 0, true}, {50, 0, false}, {0, -49, true}, {-30, 40, false},
                         {-30, 39, true}, {0, 0, true}};
-  Form.FScrollSpeed = 4;
-  Form.FShakeOffset = 2;
+  Form.Scenery.FScrollSpeed = 4;
+  Form.Shake.FShakeOffset = 2;
   for (const Case& C : Cases) {
-    Form.FEnemyShots.clear();
-    Form.FHealth = 100;
-    Form.FShaking = false;
+    Form.Hostiles.FEnemyShots.clear();
+    Form.Player.FHealth = 100;
+    Form.Shake.FShaking = false;
     Form.SpawnEnemyShot(364 + C.DX, 432 + C.DY - 20, 20, 15, 0);
     Form.FRandom.SetSeed(5);
     TRandom Ref(5);
     const TDrawList List = Stage(&TForm1::RunEnemyShots);
     const auto Flashes = OfSlot(List, 3);
     EXPECT_EQ(OfSlot(List, 4).size(), 1u) << "drawn also in the frame it hits";
-    EXPECT_EQ(Form.FHealth, C.Hit ? 85 : 100) << C.DX << "," << C.DY;
-    EXPECT_EQ(Form.FEnemyShots[0].Gone, C.Hit);
-    EXPECT_EQ(Form.FShaking, C.Hit);
+    EXPECT_EQ(Form.Player.FHealth, C.Hit ? 85 : 100) << C.DX << "," << C.DY;
+    EXPECT_EQ(Form.Hostiles.FEnemyShots[0].Gone, C.Hit);
+    EXPECT_EQ(Form.Shake.FShaking, C.Hit);
     ASSERT_EQ(Flashes.size(), C.Hit ? 1u : 0u);
     if (!C.Hit) continue;
-    EXPECT_EQ(Form.FShakeAmplitude, 12);
-    EXPECT_EQ(Form.FShakeDuration, 1000);
+    EXPECT_EQ(Form.Shake.FShakeAmplitude, 12);
+    EXPECT_EQ(Form.Shake.FShakeDuration, 1000);
     const int32_t JX = Ref.Random(20) - 10, JY = Ref.Random(20) - 10;
     EXPECT_EQ(Flashes[0].X, static_cast<float>(364 + C.DX + JX + 2));
     EXPECT_EQ(Flashes[0].Y, static_cast<float>(432 + C.DY + JY));
@@ -399,16 +399,16 @@ TEST_F(ProjectilesTest, EnemyShotThatMissesFallsForeverAndOneThatHitIsSkipped) {
   Form.SpawnEnemyShot(50, 500, 20, 15, 1);
   Form.SpawnEnemyShot(364, 432, 0, 15, 1);
   Stage(&TForm1::RunEnemyShots);
-  ASSERT_TRUE(Form.FEnemyShots[1].Gone);
-  const int32_t Health = Form.FHealth;
+  ASSERT_TRUE(Form.Hostiles.FEnemyShots[1].Gone);
+  const int32_t Health = Form.Player.FHealth;
   for (int i = 0; i < 50; ++i) {
     const auto Draws = OfSlot(Stage(&TForm1::RunEnemyShots), 4);
     ASSERT_EQ(Draws.size(), 1u);
     EXPECT_EQ(Draws[0].Y, static_cast<float>(500 + 20 * (i + 2)));
   }
-  EXPECT_EQ(Form.FEnemyShots.size(), 2u);
-  EXPECT_FALSE(Form.FEnemyShots[0].Gone);
-  EXPECT_EQ(Form.FHealth, Health);
+  EXPECT_EQ(Form.Hostiles.FEnemyShots.size(), 2u);
+  EXPECT_FALSE(Form.Hostiles.FEnemyShots[0].Gone);
+  EXPECT_EQ(Form.Player.FHealth, Health);
 }
 
 TEST_F(ProjectilesTest, SpawnBonusTruncatesAndDrawsItsKindFromTheReseededGenerator) {
@@ -419,14 +419,14 @@ TEST_F(ProjectilesTest, SpawnBonusTruncatesAndDrawsItsKindFromTheReseededGenerat
   const Case Cases[] = {{417.9, 268.6, 4, 417, 268, 4}, {-3.7, -99.5, 2.99, -3, -99, 2}};
   for (const Case& C : Cases) {
     for (const uint32_t Tick : {1000u, 1001u, 123456u, 0xFFFFFFF0u}) {
-      Form.FBonuses.clear();
+      Form.Hostiles.FBonuses.clear();
       Clock.Set(Tick);
       Form.FRandom.SetSeed(Tick * 7 + 3);  // whatever came before does not matter
       Form.SpawnBonus(C.X, C.Y, C.Speed);
       TRandom Ref;
       Ref.Randomize(Clock);
-      ASSERT_EQ(Form.FBonuses.size(), 1u);
-      const TBonus& B = Form.FBonuses[0];
+      ASSERT_EQ(Form.Hostiles.FBonuses.size(), 1u);
+      const TBonus& B = Form.Hostiles.FBonuses[0];
       EXPECT_EQ(B.X, C.WantX);
       EXPECT_EQ(B.Y, C.WantY);
       EXPECT_EQ(B.Speed, C.WantSpeed);
@@ -445,7 +445,7 @@ TEST_F(ProjectilesTest, BonusKindsAreFortyThirtyThirtyOfTheDraw) {
     Form.SpawnBonus(0, 0, 0);
     TRandom Ref;
     Ref.Randomize(Clock);
-    const int32_t Kind = Form.FBonuses.back().Kind;
+    const int32_t Kind = Form.Hostiles.FBonuses.back().Kind;
     EXPECT_EQ(Kind, Want[Ref.Random(10)]) << "tick " << Tick;
     Seen[Kind] = true;
   }
@@ -453,12 +453,12 @@ TEST_F(ProjectilesTest, BonusKindsAreFortyThirtyThirtyOfTheDraw) {
 }
 
 TEST_F(ProjectilesTest, BonusFallsFiveFasterThanItsSpeedAndIsDrawnWithTheShake) {
-  Form.FShakeOffset = 3;
-  Form.FBonuses.push_back(TBonus{100, 50, 3, 1, false});
-  Form.FBonuses.push_back(TBonus{200, 50, 0, 2, true});
+  Form.Shake.FShakeOffset = 3;
+  Form.Hostiles.FBonuses.push_back(TBonus{100, 50, 3, 1, false});
+  Form.Hostiles.FBonuses.push_back(TBonus{200, 50, 0, 2, true});
   const auto Draws = OfSlot(Stage(&TForm1::RunBonuses), 13);
-  EXPECT_EQ(Form.FBonuses[0].Y, 58);
-  EXPECT_EQ(Form.FBonuses[1].Y, 50);
+  EXPECT_EQ(Form.Hostiles.FBonuses[0].Y, 58);
+  EXPECT_EQ(Form.Hostiles.FBonuses[1].Y, 50);
   ASSERT_EQ(Draws.size(), 1u);
   EXPECT_EQ(Draws[0].Source, (TRect{64, 0, 128, 64}));
   EXPECT_EQ(Draws[0].X, 103.0f);
@@ -480,20 +480,20 @@ TEST_F(ProjectilesTest, PickedUpBonusRepairsPaysOrAddsABarrage) {
       {2, 40, 40, 0, 1, nullptr},    {3, 40, 40, 0, 0, nullptr},
   };
   for (const Case& C : Cases) {
-    Form.FBonuses.clear();
-    Form.FHealth = C.Health;
-    Form.FInfoText.clear();
-    const int32_t Points = Form.FPoints, Special = Form.FSpecialCount;
+    Form.Hostiles.FBonuses.clear();
+    Form.Player.FHealth = C.Health;
+    Form.Hud.FInfoText.clear();
+    const int32_t Points = Form.Score.FPoints, Special = Form.Score.FSpecialCount;
     // Centre (X + 32, Y + 32) lands on the plane's (364, 432) after a fall of 5.
-    Form.FBonuses.push_back(TBonus{332, 395, 0, C.Kind, false});
+    Form.Hostiles.FBonuses.push_back(TBonus{332, 395, 0, C.Kind, false});
     Stage(&TForm1::RunBonuses);
-    EXPECT_TRUE(Form.FBonuses[0].Taken) << "kind " << C.Kind << " health " << C.Health;
-    EXPECT_EQ(Form.FHealth, C.WantHealth) << "kind " << C.Kind << " health " << C.Health;
-    EXPECT_EQ(Form.FPoints - Points, C.WantPoints);
-    EXPECT_EQ(Form.FSpecialCount - Special, C.WantSpecial);
-    EXPECT_EQ(Form.FInfoText, C.Message ? *C.Message : std::string()) << "kind " << C.Kind;
+    EXPECT_TRUE(Form.Hostiles.FBonuses[0].Taken) << "kind " << C.Kind << " health " << C.Health;
+    EXPECT_EQ(Form.Player.FHealth, C.WantHealth) << "kind " << C.Kind << " health " << C.Health;
+    EXPECT_EQ(Form.Score.FPoints - Points, C.WantPoints);
+    EXPECT_EQ(Form.Score.FSpecialCount - Special, C.WantSpecial);
+    EXPECT_EQ(Form.Hud.FInfoText, C.Message ? *C.Message : std::string()) << "kind " << C.Kind;
     if (C.Message) {
-      EXPECT_EQ(Form.FInfoTick, Clock.TickCount());
+      EXPECT_EQ(Form.Hud.FInfoTick, Clock.TickCount());
     }
   }
 }
@@ -505,40 +505,40 @@ TEST_F(ProjectilesTest, BonusIsPickedUpNearerThanFifty) {
   };
   const Case Cases[] = {{49, 0, true}, {50, 0, false}, {0, -49, true}, {30, -40, false}};
   for (const Case& C : Cases) {
-    Form.FBonuses.clear();
-    const int32_t Points = Form.FPoints;
-    Form.FBonuses.push_back(TBonus{332 + C.DX, 395 + C.DY, 0, 1, false});
+    Form.Hostiles.FBonuses.clear();
+    const int32_t Points = Form.Score.FPoints;
+    Form.Hostiles.FBonuses.push_back(TBonus{332 + C.DX, 395 + C.DY, 0, 1, false});
     Stage(&TForm1::RunBonuses);
-    EXPECT_EQ(Form.FBonuses[0].Taken, C.Taken) << C.DX << "," << C.DY;
-    EXPECT_EQ(Form.FPoints - Points, C.Taken ? 100 : 0);
+    EXPECT_EQ(Form.Hostiles.FBonuses[0].Taken, C.Taken) << C.DX << "," << C.DY;
+    EXPECT_EQ(Form.Score.FPoints - Points, C.Taken ? 100 : 0);
   }
 }
 
 // The pick-up comes before the test for the bottom: a bonus that falls past y 600
 // within reach of the plane is still picked up.
 TEST_F(ProjectilesTest, ABonusLeavingTheScreenWithinReachIsStillPickedUp) {
-  Form.FPlayerY = 560;  // reference point (364, 592)
-  Form.FBonuses.push_back(TBonus{332, 596, 0, 1, false});  // falls to 601: centre (364, 633)
-  const int32_t Points = Form.FPoints;
+  Form.Player.FPlayerY = 560;  // reference point (364, 592)
+  Form.Hostiles.FBonuses.push_back(TBonus{332, 596, 0, 1, false});  // falls to 601: centre (364, 633)
+  const int32_t Points = Form.Score.FPoints;
   Stage(&TForm1::RunBonuses);
-  EXPECT_EQ(Form.FBonuses[0].Y, 601);
-  EXPECT_TRUE(Form.FBonuses[0].Taken);
-  EXPECT_EQ(Form.FPoints - Points, 100);
-  EXPECT_EQ(Form.FInfoText, W1257("Tu nopelniji 100 Latus"));
+  EXPECT_EQ(Form.Hostiles.FBonuses[0].Y, 601);
+  EXPECT_TRUE(Form.Hostiles.FBonuses[0].Taken);
+  EXPECT_EQ(Form.Score.FPoints - Points, 100);
+  EXPECT_EQ(Form.Hud.FInfoText, W1257("Tu nopelniji 100 Latus"));
 }
 
 TEST_F(ProjectilesTest, BonusFallingPastTheBottomIsFinishedAfterItsLastDraw) {
-  Form.FBonuses.push_back(TBonus{50, 590, 0, 0, false});
+  Form.Hostiles.FBonuses.push_back(TBonus{50, 590, 0, 0, false});
   ASSERT_EQ(OfSlot(Stage(&TForm1::RunBonuses), 13).size(), 1u);
-  EXPECT_EQ(Form.FBonuses[0].Y, 595);
-  EXPECT_FALSE(Form.FBonuses[0].Taken);
+  EXPECT_EQ(Form.Hostiles.FBonuses[0].Y, 595);
+  EXPECT_FALSE(Form.Hostiles.FBonuses[0].Taken);
   ASSERT_EQ(OfSlot(Stage(&TForm1::RunBonuses), 13).size(), 1u);
-  EXPECT_EQ(Form.FBonuses[0].Y, 600);
-  EXPECT_FALSE(Form.FBonuses[0].Taken) << "600 is not past the bottom";
+  EXPECT_EQ(Form.Hostiles.FBonuses[0].Y, 600);
+  EXPECT_FALSE(Form.Hostiles.FBonuses[0].Taken) << "600 is not past the bottom";
   ASSERT_EQ(OfSlot(Stage(&TForm1::RunBonuses), 13).size(), 1u);
-  EXPECT_TRUE(Form.FBonuses[0].Taken);
+  EXPECT_TRUE(Form.Hostiles.FBonuses[0].Taken);
   EXPECT_TRUE(Stage(&TForm1::RunBonuses).Commands.empty());
-  EXPECT_EQ(Form.FHealth, 100);
+  EXPECT_EQ(Form.Player.FHealth, 100);
 }
 
 }  // namespace

@@ -45,9 +45,9 @@ class RunnerTest : public test::TFormFixture {
   }
   // Steps started as mission 0 the way the launch button starts one.
   void Begin(TMission Steps) {
-    Form.FMissions[0] = std::move(Steps);
-    Form.FMode = 1;
-    Form.FChosenMission = 0;
+    Form.Campaign.FMissions[0] = std::move(Steps);
+    Form.Flow.FMode = 1;
+    Form.Menus.FChosenMission = 0;
     Form.StartMission();
     Form.FRandom.SetSeed(12345);
   }
@@ -63,34 +63,34 @@ class RunnerTest : public test::TFormFixture {
 
 TEST_F(RunnerTest, FirstStepOfTheFirstMissionSetsTheSceneryAndTheMessage) {
   StartGame(0);
-  ASSERT_EQ(Form.FStep, 0);
+  ASSERT_EQ(Form.Runner.FStep, 0);
   Tick(0);
-  EXPECT_EQ(Form.FInfoText, W1257("Uzmanam teritoriju"));
-  EXPECT_EQ(Form.FInfoTick, Clock.TickCount());
-  EXPECT_EQ(Form.FScrollSpeed, 5);
-  EXPECT_EQ(Form.FCloudAlpha, 100);
-  EXPECT_EQ(Form.FCloudAlphaRange, 20);
-  EXPECT_EQ(Form.FTerrainCount, 100);
+  EXPECT_EQ(Form.Hud.FInfoText, W1257("Uzmanam teritoriju"));
+  EXPECT_EQ(Form.Hud.FInfoTick, Clock.TickCount());
+  EXPECT_EQ(Form.Scenery.FScrollSpeed, 5);
+  EXPECT_EQ(Form.Scenery.FCloudAlpha, 100);
+  EXPECT_EQ(Form.Scenery.FCloudAlphaRange, 20);
+  EXPECT_EQ(Form.Scenery.FTerrainCount, 100);
   // Scattered with those values: the clouds had all been zero.
-  for (const TCloud& C : Form.FClouds) {
+  for (const TCloud& C : Form.Scenery.FClouds) {
     EXPECT_GE(C.Alpha, 100);
     EXPECT_LT(C.Alpha, 120);
     EXPECT_GE(C.Speed, 5);
   }
-  EXPECT_TRUE(Form.FTerrain[99].Visible);
-  EXPECT_TRUE(Form.FMissions[0][0].Started);
+  EXPECT_TRUE(Form.Scenery.FTerrain[99].Visible);
+  EXPECT_TRUE(Form.Campaign.FMissions[0][0].Started);
 
   // Entered once: the message is not set again.
   Tick(35);
-  EXPECT_EQ(Form.FInfoTick, Clock.TickCount() - 35);
+  EXPECT_EQ(Form.Hud.FInfoTick, Clock.TickCount() - 35);
   // 5000 ms from the first frame; the step ends only when more have passed.
   Tick(4965);
-  EXPECT_EQ(Form.FStep, 0);
+  EXPECT_EQ(Form.Runner.FStep, 0);
   Tick(1);
-  EXPECT_EQ(Form.FStep, 1);
-  EXPECT_FALSE(Form.FStepTiming);
+  EXPECT_EQ(Form.Runner.FStep, 1);
+  EXPECT_FALSE(Form.Runner.FStepTiming);
   // The attack step already queues in the frame of the advance.
-  EXPECT_EQ(Form.FSpawnQueue, std::vector<int32_t>{0});
+  EXPECT_EQ(Form.Runner.FSpawnQueue, std::vector<int32_t>{0});
 }
 
 TEST_F(RunnerTest, SceneryOfALaterStepIsCopiedWithoutScattering) {
@@ -105,25 +105,25 @@ TEST_F(RunnerTest, SceneryOfALaterStepIsCopiedWithoutScattering) {
   TMissionStep Quiet = Plain(1000);
   Quiet.CloudAlpha = 99;  // without ApplyScenery the values are ignored
   Run({Plain(100), Later, Quiet, OfKind("END", 0, 0)});
-  const auto Clouds = Form.FClouds;
-  const auto Terrain = Form.FTerrain;
+  const auto Clouds = Form.Scenery.FClouds;
+  const auto Terrain = Form.Scenery.FTerrain;
   Tick(0);
-  EXPECT_EQ(Form.FCloudAlpha, 50);  // step 0 sets nothing
+  EXPECT_EQ(Form.Scenery.FCloudAlpha, 50);  // step 0 sets nothing
   Tick(101);
-  EXPECT_EQ(Form.FStep, 1);
-  EXPECT_EQ(Form.FCloudAlpha, 50) << "a step reached by an advance is entered in the next frame";
+  EXPECT_EQ(Form.Runner.FStep, 1);
+  EXPECT_EQ(Form.Scenery.FCloudAlpha, 50) << "a step reached by an advance is entered in the next frame";
   Tick(35);
-  EXPECT_EQ(Form.FStep, 1);
-  EXPECT_EQ(std::vector<int32_t>({Form.FCloudAlpha, Form.FCloudKind, Form.FCloudAlphaRange,
-                                  Form.FTerrainKind, Form.FTerrainCount, Form.FScrollSpeed}),
+  EXPECT_EQ(Form.Runner.FStep, 1);
+  EXPECT_EQ(std::vector<int32_t>({Form.Scenery.FCloudAlpha, Form.Scenery.FCloudKind, Form.Scenery.FCloudAlphaRange,
+                                  Form.Scenery.FTerrainKind, Form.Scenery.FTerrainCount, Form.Scenery.FScrollSpeed}),
             std::vector<int32_t>({200, 1, 55, 2, 7, 4}));
-  EXPECT_EQ(Form.FClouds[5].Kind, Clouds[5].Kind);
-  EXPECT_EQ(Form.FClouds[5].Y, Clouds[5].Y);
-  EXPECT_EQ(Form.FTerrain[5].Row, Terrain[5].Row);
+  EXPECT_EQ(Form.Scenery.FClouds[5].Kind, Clouds[5].Kind);
+  EXPECT_EQ(Form.Scenery.FClouds[5].Y, Clouds[5].Y);
+  EXPECT_EQ(Form.Scenery.FTerrain[5].Row, Terrain[5].Row);
   Tick(1001);
   Tick(35);
-  EXPECT_EQ(Form.FStep, 2);
-  EXPECT_EQ(Form.FCloudAlpha, 200);
+  EXPECT_EQ(Form.Runner.FStep, 2);
+  EXPECT_EQ(Form.Scenery.FCloudAlpha, 200);
 }
 
 TEST_F(RunnerTest, GroupsAreQueuedInOrderWithTheGroupGap) {
@@ -139,14 +139,14 @@ TEST_F(RunnerTest, GroupsAreQueuedInOrderWithTheGroupGap) {
   Create();
   for (const Case& C : Cases) {
     Begin({Plain(1000, C.Groups), OfKind("END", 0, 0)});
-    Form.FLaunchGap = 7;
-    Form.FLastLaunchTick = 0;
+    Form.Runner.FLaunchGap = 7;
+    Form.Runner.FLastLaunchTick = 0;
     Tick(0);
-    EXPECT_EQ(Form.FSpawnQueue, C.Queue);
-    EXPECT_EQ(Form.FLaunchGap, C.Queue.empty() ? 7 : 300);
-    EXPECT_EQ(Form.FLastLaunchTick, C.Queue.empty() ? 0u : Clock.TickCount());
-    EXPECT_EQ(Form.FLaunchCursor, -1);  // the gap holds the first launch back
-    Form.FMode = 1;
+    EXPECT_EQ(Form.Runner.FSpawnQueue, C.Queue);
+    EXPECT_EQ(Form.Runner.FLaunchGap, C.Queue.empty() ? 7 : 300);
+    EXPECT_EQ(Form.Runner.FLastLaunchTick, C.Queue.empty() ? 0u : Clock.TickCount());
+    EXPECT_EQ(Form.Runner.FLaunchCursor, -1);  // the gap holds the first launch back
+    Form.Flow.FMode = 1;
     Clock.Advance(5000);
   }
 }
@@ -159,54 +159,54 @@ TEST_F(RunnerTest, AttackStepQueuesARandomKindEveryNumberMs) {
   Create();
   for (const Case& C : {Case{0, 0}, Case{1, 0}, Case{3, 2}}) {
     Begin({Attack(2000, C.Kinds, 200000), OfKind("END", 0, 0)});
-    Form.FLastAttackTick = Clock.TickCount();
+    Form.Runner.FLastAttackTick = Clock.TickCount();
     Tick(2000);
-    EXPECT_TRUE(Form.FSpawnQueue.empty()) << "not more than 2000 ms yet";
+    EXPECT_TRUE(Form.Runner.FSpawnQueue.empty()) << "not more than 2000 ms yet";
     Tick(1);
-    ASSERT_EQ(Form.FSpawnQueue.size(), 1u);
-    EXPECT_EQ(Form.FLastAttackTick, Clock.TickCount());
+    ASSERT_EQ(Form.Runner.FSpawnQueue.size(), 1u);
+    EXPECT_EQ(Form.Runner.FLastAttackTick, Clock.TickCount());
     // The last launch was long ago, so the new entry is launched in the same frame.
-    EXPECT_EQ(Form.FLaunchCursor, 0);
-    EXPECT_EQ(Form.FEnemies.size(), 1u);
-    EXPECT_GE(Form.FLaunchGap, 150);
-    EXPECT_LT(Form.FLaunchGap, 400);
+    EXPECT_EQ(Form.Runner.FLaunchCursor, 0);
+    EXPECT_EQ(Form.Hostiles.FEnemies.size(), 1u);
+    EXPECT_GE(Form.Runner.FLaunchGap, 150);
+    EXPECT_LT(Form.Runner.FLaunchGap, 400);
     for (int i = 0; i < 60; ++i) Tick(2001);
     std::vector<bool> Seen(static_cast<size_t>(C.Highest) + 1);
-    for (const int32_t Kind : Form.FSpawnQueue) {
+    for (const int32_t Kind : Form.Runner.FSpawnQueue) {
       ASSERT_GE(Kind, 0);
       ASSERT_LE(Kind, C.Highest) << "EnemyKinds " << C.Kinds;
       Seen[static_cast<size_t>(Kind)] = true;
     }
     EXPECT_EQ(Seen, std::vector<bool>(Seen.size(), true)) << "EnemyKinds " << C.Kinds;
-    Form.FMode = 1;
+    Form.Flow.FMode = 1;
   }
 }
 
 TEST_F(RunnerTest, EveryQueuedEnemyIsLaunchedOnceInOrderAtMostOnePerFrame) {
   Run({Plain(60000, {{4, 3}, {1, 2}}), OfKind("END", 0, 0)});
   Tick(0);
-  ASSERT_EQ(Form.FSpawnQueue.size(), 5u);
+  ASSERT_EQ(Form.Runner.FSpawnQueue.size(), 5u);
   std::vector<uint32_t> LaunchTicks;
   for (int Frame = 0; Frame < 200; ++Frame) {
-    const int32_t Before = Form.FLaunchCursor;
+    const int32_t Before = Form.Runner.FLaunchCursor;
     Tick(35);
-    ASSERT_LE(Form.FLaunchCursor - Before, 1);
-    if (Form.FLaunchCursor != Before) {
-      EXPECT_EQ(Form.FLastLaunchTick, Clock.TickCount());
+    ASSERT_LE(Form.Runner.FLaunchCursor - Before, 1);
+    if (Form.Runner.FLaunchCursor != Before) {
+      EXPECT_EQ(Form.Runner.FLastLaunchTick, Clock.TickCount());
       LaunchTicks.push_back(Clock.TickCount());
     }
   }
-  EXPECT_EQ(Form.FLaunchCursor, 4);  // entry 0 first, the last one included
+  EXPECT_EQ(Form.Runner.FLaunchCursor, 4);  // entry 0 first, the last one included
   ASSERT_EQ(LaunchTicks.size(), 5u);
   for (size_t i = 1; i < LaunchTicks.size(); ++i) EXPECT_EQ(LaunchTicks[i] - LaunchTicks[i - 1], 315u);
 
   // A gap that has just passed launches right away.
-  Form.FSpawnQueue.push_back(2);
-  Form.FLastLaunchTick = Clock.TickCount() - 300;
+  Form.Runner.FSpawnQueue.push_back(2);
+  Form.Runner.FLastLaunchTick = Clock.TickCount() - 300;
   Tick(0);
-  EXPECT_EQ(Form.FLaunchCursor, 4);
+  EXPECT_EQ(Form.Runner.FLaunchCursor, 4);
   Tick(1);
-  EXPECT_EQ(Form.FLaunchCursor, 5);
+  EXPECT_EQ(Form.Runner.FLaunchCursor, 5);
 }
 
 // A step without a duration is never timed and never ends.
@@ -214,9 +214,9 @@ TEST_F(RunnerTest, AStepOfDurationZeroNeverEnds) {
   Run({Message("wait", 0), OfKind("END", 0, 0)});
   Tick(0);
   for (int i = 0; i < 5; ++i) Tick(100000);
-  EXPECT_EQ(Form.FStep, 0);
-  EXPECT_FALSE(Form.FStepTiming);
-  EXPECT_EQ(Form.FMode, 2);
+  EXPECT_EQ(Form.Runner.FStep, 0);
+  EXPECT_FALSE(Form.Runner.FStepTiming);
+  EXPECT_EQ(Form.Flow.FMode, 2);
 }
 
 TEST_F(RunnerTest, StepsAdvanceAcrossTheTickCounterWrap) {
@@ -224,9 +224,9 @@ TEST_F(RunnerTest, StepsAdvanceAcrossTheTickCounterWrap) {
   Run({Plain(1000), Plain(1000), OfKind("END", 0, 0)});
   Tick(0);
   Tick(1000);
-  EXPECT_EQ(Form.FStep, 0);
+  EXPECT_EQ(Form.Runner.FStep, 0);
   Tick(1);
-  EXPECT_EQ(Form.FStep, 1);
+  EXPECT_EQ(Form.Runner.FStep, 1);
 }
 
 // The kind checks run in the frame in which the step becomes current.
@@ -239,14 +239,14 @@ TEST_F(RunnerTest, EndingStepsLeaveTheGameInTheFrameOfTheAdvance) {
   Create();
   for (const Case& C : Cases) {
     Begin({Plain(500), OfKind(C.Kind, 0, 0)});
-    Form.FScreen = 4;
+    Form.Flow.FScreen = 4;
     Tick(0);
     Tick(500);
-    EXPECT_EQ(Form.FMode, 2) << C.Kind;
+    EXPECT_EQ(Form.Flow.FMode, 2) << C.Kind;
     Tick(1);
-    EXPECT_EQ(Form.FStep, 1) << C.Kind;
-    EXPECT_EQ(Form.FMode, C.Mode) << C.Kind;
-    EXPECT_EQ(Form.FScreen, C.Screen) << C.Kind;
+    EXPECT_EQ(Form.Runner.FStep, 1) << C.Kind;
+    EXPECT_EQ(Form.Flow.FMode, C.Mode) << C.Kind;
+    EXPECT_EQ(Form.Flow.FScreen, C.Screen) << C.Kind;
   }
 }
 
@@ -255,8 +255,8 @@ TEST_F(RunnerTest, EndFinishesDrawingTheGameFrameAndTheNextFrameIsTheStatistics)
   Frame();
   Clock.Advance(501);
   const TDrawList Last = Frame();
-  EXPECT_EQ(Form.FMode, 1);
-  EXPECT_EQ(Form.FScreen, 7);
+  EXPECT_EQ(Form.Flow.FMode, 1);
+  EXPECT_EQ(Form.Flow.FScreen, 7);
   EXPECT_EQ(OfSlot(Last, 19).size(), 5u);  // the HUD's gun icons, the last stage but one
   Clock.Advance(35);
   const TDrawList Menu = Frame();
@@ -270,7 +270,7 @@ TEST_F(RunnerTest, JumpStoresTheProgressOfTheCurrentProfile) {
   ASSERT_EQ(Form.Settings.FProfile, 3);
   Tick(0);
   Tick(501);
-  EXPECT_EQ(Form.FStep, 1);
+  EXPECT_EQ(Form.Runner.FStep, 1);
   EXPECT_EQ(Form.Settings.FProgress, 2);
   EXPECT_EQ(Howfar("prof3"), "2");
   EXPECT_EQ(Howfar("prof1"), "4");
@@ -279,28 +279,28 @@ TEST_F(RunnerTest, JumpStoresTheProgressOfTheCurrentProfile) {
   Dir.Write("config.ini", "[prof3]\nhowfar=0\n");
   Tick(35);
   EXPECT_EQ(Howfar("prof3"), "2");
-  EXPECT_EQ(Form.FMode, 2);
+  EXPECT_EQ(Form.Flow.FMode, 2);
   Tick(35);
-  EXPECT_EQ(Form.FStep, 2);
-  EXPECT_EQ(Form.FMode, 1);
-  EXPECT_EQ(Form.FScreen, 7);
+  EXPECT_EQ(Form.Runner.FStep, 2);
+  EXPECT_EQ(Form.Flow.FMode, 1);
+  EXPECT_EQ(Form.Flow.FScreen, 7);
 }
 
 TEST_F(RunnerTest, ANewMissionStartsItsFirstStepAfresh) {
   Run({Message("go", 3000), OfKind("END", 0, 0)});
   Tick(0);
   Tick(2000);
-  ASSERT_TRUE(Form.FStepTiming);
+  ASSERT_TRUE(Form.Runner.FStepTiming);
   // The player is destroyed, the statistics come, and the mission is started again.
-  Form.FMode = 1;
+  Form.Flow.FMode = 1;
   Clock.Advance(5000);
   Form.StartMission();
   Tick(0);
-  EXPECT_EQ(Form.FInfoTick, Clock.TickCount());  // entered again
+  EXPECT_EQ(Form.Hud.FInfoTick, Clock.TickCount());  // entered again
   Tick(3000);
-  EXPECT_EQ(Form.FStep, 0);
+  EXPECT_EQ(Form.Runner.FStep, 0);
   Tick(1);
-  EXPECT_EQ(Form.FStep, 1);
+  EXPECT_EQ(Form.Runner.FStep, 1);
 }
 
 TEST_F(RunnerTest, AStepThatEndsDuringAPauseEndsInTheFirstFrameAfterIt) {
@@ -309,15 +309,15 @@ TEST_F(RunnerTest, AStepThatEndsDuringAPauseEndsInTheFirstFrameAfterIt) {
   Clock.Advance(35);
   Frame();
   Form.FormKeyDown(VK_ESCAPE, 0);  // pause into the main menu
-  ASSERT_TRUE(Form.FPaused);
+  ASSERT_TRUE(Form.Flow.FPaused);
   Clock.Advance(30000);
   Frame();
-  EXPECT_EQ(Form.FStep, 0);
+  EXPECT_EQ(Form.Runner.FStep, 0);
   Form.FormKeyDown(VK_ESCAPE, 0);  // continue
   Clock.Advance(35);
   Frame();
-  EXPECT_EQ(Form.FStep, 1);
-  EXPECT_EQ(Form.FSpawnQueue.size(), 1u);  // the attack step queues in that frame
+  EXPECT_EQ(Form.Runner.FStep, 1);
+  EXPECT_EQ(Form.Runner.FSpawnQueue.size(), 1u);  // the attack step queues in that frame
 }
 
 }  // namespace

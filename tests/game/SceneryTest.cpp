@@ -35,24 +35,24 @@ class SceneryTest : public test::TFormFixture {
     return TDrawCommand{Slot, false, Source, X, Y, Scale, Scale, Center, Center, Rotation, Color};
   }
   void HideAllTerrain() {
-    for (TTerrainPatch& P : Form.FTerrain) P = TTerrainPatch{0, 0, 0, 0, 0, false};
+    for (TTerrainPatch& P : Form.Scenery.FTerrain) P = TTerrainPatch{0, 0, 0, 0, 0, false};
   }
 };
 
 TEST_F(SceneryTest, ScatterUsesTheSceneryValues) {
-  Form.FCloudAlpha = 230;
-  Form.FCloudAlphaRange = 22;
-  Form.FCloudKind = 1;
-  Form.FTerrainKind = 2;
-  Form.FTerrainCount = 50;
-  Form.FTerrain[49].Visible = false;  // the last one below the count is shown
-  Form.FTerrain[50].Visible = false;  // from the count on a patch keeps its visibility
-  Form.FTerrain[70].Visible = true;
-  Form.FTerrain[80].Visible = false;
+  Form.Scenery.FCloudAlpha = 230;
+  Form.Scenery.FCloudAlphaRange = 22;
+  Form.Scenery.FCloudKind = 1;
+  Form.Scenery.FTerrainKind = 2;
+  Form.Scenery.FTerrainCount = 50;
+  Form.Scenery.FTerrain[49].Visible = false;  // the last one below the count is shown
+  Form.Scenery.FTerrain[50].Visible = false;  // from the count on a patch keeps its visibility
+  Form.Scenery.FTerrain[70].Visible = true;
+  Form.Scenery.FTerrain[80].Visible = false;
   Form.ScatterScenery();
 
   std::set<int32_t> Speeds, Scales, Alphas, Columns;
-  for (const TCloud& C : Form.FClouds) {
+  for (const TCloud& C : Form.Scenery.FClouds) {
     EXPECT_GE(C.X, -100);
     EXPECT_LT(C.X, 900);
     EXPECT_GE(C.Y, -100);
@@ -68,8 +68,8 @@ TEST_F(SceneryTest, ScatterUsesTheSceneryValues) {
   EXPECT_EQ(*Alphas.begin(), 230);
   EXPECT_EQ(*Alphas.rbegin(), 251);
 
-  for (size_t i = 0; i < Form.FTerrain.size(); ++i) {
-    const TTerrainPatch& P = Form.FTerrain[i];
+  for (size_t i = 0; i < Form.Scenery.FTerrain.size(); ++i) {
+    const TTerrainPatch& P = Form.Scenery.FTerrain[i];
     EXPECT_GE(P.X, -100);
     EXPECT_LT(P.X, 500);
     EXPECT_GE(P.Y, -100);
@@ -83,10 +83,10 @@ TEST_F(SceneryTest, ScatterUsesTheSceneryValues) {
     }
   }
   EXPECT_EQ(Columns, (std::set<int32_t>{0, 1, 2, 3}));
-  EXPECT_TRUE(Form.FTerrain[49].Visible);
-  EXPECT_FALSE(Form.FTerrain[50].Visible);
-  EXPECT_TRUE(Form.FTerrain[70].Visible);
-  EXPECT_FALSE(Form.FTerrain[80].Visible);
+  EXPECT_TRUE(Form.Scenery.FTerrain[49].Visible);
+  EXPECT_FALSE(Form.Scenery.FTerrain[50].Visible);
+  EXPECT_TRUE(Form.Scenery.FTerrain[70].Visible);
+  EXPECT_FALSE(Form.Scenery.FTerrain[80].Visible);
 }
 
 TEST_F(SceneryTest, WaterMovesAndResetsToZeroPastTheRepeat) {
@@ -99,11 +99,11 @@ TEST_F(SceneryTest, WaterMovesAndResetsToZeroPastTheRepeat) {
   };
   HideAllTerrain();
   for (const Case& C : Cases) {
-    Form.FScrollSpeed = C.Speed;
-    Form.FWaterY = C.Before;
-    Form.FShakeOffset = 3;
+    Form.Scenery.FScrollSpeed = C.Speed;
+    Form.Scenery.FWaterY = C.Before;
+    Form.Shake.FShakeOffset = 3;
     const TDrawList List = WaterAndTerrain();
-    EXPECT_EQ(Form.FWaterY, C.After) << C.Speed << " from " << C.Before;
+    EXPECT_EQ(Form.Scenery.FWaterY, C.After) << C.Speed << " from " << C.Before;
     const std::vector<TDrawCommand> Water = OfSlot(List, 23);
     ASSERT_EQ(Water.size(), 2u);
     EXPECT_EQ(Water[0].X, -97);
@@ -118,26 +118,26 @@ TEST_F(SceneryTest, WaterMovesAndResetsToZeroPastTheRepeat) {
 
 TEST_F(SceneryTest, TerrainPatchesMoveRecycleAndDraw) {
   HideAllTerrain();
-  Form.FScrollSpeed = 4;
-  Form.FShakeOffset = 6;
-  Form.FTerrainKind = 3;
-  Form.FTerrainCount = 5;
-  Form.FTerrain[1] = TTerrainPatch{120, 600, 33, 2, 1, true};   // exactly 600: still moves on
-  Form.FTerrain[2] = TTerrainPatch{10, 601, 33, 2, 1, true};    // below the screen: recycled
-  Form.FTerrain[3] = TTerrainPatch{-50, -30, 200, 3, 0, false}; // hidden: moves, not drawn
-  Form.FTerrain[9] = TTerrainPatch{0, 700, 0, 0, 0, true};      // recycled beyond the count
+  Form.Scenery.FScrollSpeed = 4;
+  Form.Shake.FShakeOffset = 6;
+  Form.Scenery.FTerrainKind = 3;
+  Form.Scenery.FTerrainCount = 5;
+  Form.Scenery.FTerrain[1] = TTerrainPatch{120, 600, 33, 2, 1, true};   // exactly 600: still moves on
+  Form.Scenery.FTerrain[2] = TTerrainPatch{10, 601, 33, 2, 1, true};    // below the screen: recycled
+  Form.Scenery.FTerrain[3] = TTerrainPatch{-50, -30, 200, 3, 0, false}; // hidden: moves, not drawn
+  Form.Scenery.FTerrain[9] = TTerrainPatch{0, 700, 0, 0, 0, true};      // recycled beyond the count
   const TDrawList List = WaterAndTerrain();
 
-  EXPECT_EQ(Form.FTerrain[1].Y, 606);
-  EXPECT_EQ(Form.FTerrain[3].Y, -24);
-  const TTerrainPatch& New = Form.FTerrain[2];
+  EXPECT_EQ(Form.Scenery.FTerrain[1].Y, 606);
+  EXPECT_EQ(Form.Scenery.FTerrain[3].Y, -24);
+  const TTerrainPatch& New = Form.Scenery.FTerrain[2];
   EXPECT_EQ(New.Y, -400);
   EXPECT_GE(New.X, -100);
   EXPECT_LT(New.X, 500);
   EXPECT_EQ(New.Row, 3);
   EXPECT_TRUE(New.Visible);
-  EXPECT_FALSE(Form.FTerrain[9].Visible);
-  EXPECT_EQ(Form.FTerrain[9].Y, -400);
+  EXPECT_FALSE(Form.Scenery.FTerrain[9].Visible);
+  EXPECT_EQ(Form.Scenery.FTerrain[9].Y, -400);
 
   const std::vector<TDrawCommand> Expected = {
       Sprite(22, {800, 400, 1200, 800}, 126, 606, 1, 200, 33, kWhite),
@@ -154,10 +154,10 @@ TEST_F(SceneryTest, RecycledPatchesFollowTheTerrainCount) {
     int32_t Visible;  // patches shown after all have been recycled
   };
   for (const Case& C : {Case{255, 101}, Case{0, 0}, Case{40, 40}}) {
-    for (TTerrainPatch& P : Form.FTerrain) P = TTerrainPatch{0, 650, 0, 0, 0, true};
-    Form.FTerrainCount = C.Count;
+    for (TTerrainPatch& P : Form.Scenery.FTerrain) P = TTerrainPatch{0, 650, 0, 0, 0, true};
+    Form.Scenery.FTerrainCount = C.Count;
     const TDrawList List = WaterAndTerrain();
-    const auto Shown = std::count_if(Form.FTerrain.begin(), Form.FTerrain.end(),
+    const auto Shown = std::count_if(Form.Scenery.FTerrain.begin(), Form.Scenery.FTerrain.end(),
                                      [](const TTerrainPatch& P) { return P.Visible; });
     EXPECT_EQ(Shown, C.Visible) << C.Count;
     EXPECT_EQ(OfSlot(List, 22).size(), static_cast<size_t>(C.Visible)) << C.Count;
@@ -165,22 +165,22 @@ TEST_F(SceneryTest, RecycledPatchesFollowTheTerrainCount) {
 }
 
 TEST_F(SceneryTest, CloudsMoveRecycleAndDrawWithoutTheShake) {
-  Form.FScrollSpeed = 2;
-  Form.FShakeOffset = 9;
-  Form.FCloudAlpha = 60;
-  Form.FCloudAlphaRange = 10;
-  Form.FCloudKind = 2;
-  for (TCloud& C : Form.FClouds) C = TCloud{10, -500, 5, 100, 10, 0};
-  Form.FClouds[0] = TCloud{40, 100, 6, 300, 14, 1};  // only the low 8 bits of the opacity
-  Form.FClouds[1] = TCloud{0, 601, 5, 80, 5, 0};     // recycled at the top
-  Form.FClouds[2] = TCloud{-60, 600, 5, 255, 5, 3};  // exactly 600: still moves on
+  Form.Scenery.FScrollSpeed = 2;
+  Form.Shake.FShakeOffset = 9;
+  Form.Scenery.FCloudAlpha = 60;
+  Form.Scenery.FCloudAlphaRange = 10;
+  Form.Scenery.FCloudKind = 2;
+  for (TCloud& C : Form.Scenery.FClouds) C = TCloud{10, -500, 5, 100, 10, 0};
+  Form.Scenery.FClouds[0] = TCloud{40, 100, 6, 300, 14, 1};  // only the low 8 bits of the opacity
+  Form.Scenery.FClouds[1] = TCloud{0, 601, 5, 80, 5, 0};     // recycled at the top
+  Form.Scenery.FClouds[2] = TCloud{-60, 600, 5, 255, 5, 3};  // exactly 600: still moves on
   const TDrawList List = Clouds();
 
   const std::vector<TDrawCommand> Drawn = OfSlot(List, 1);
   ASSERT_EQ(Drawn.size(), 101u);
   TDrawCommand First = Sprite(1, {200, 0, 400, 200}, 40, 108, 1.4f, 50, 0, 0x2CFFFFFF);
   EXPECT_EQ(Drawn[0], First);
-  const TCloud& New = Form.FClouds[1];
+  const TCloud& New = Form.Scenery.FClouds[1];
   EXPECT_EQ(New.Y, -200);
   EXPECT_GE(New.X, -100);
   EXPECT_LT(New.X, 900);
@@ -198,24 +198,24 @@ TEST_F(SceneryTest, CloudsMoveRecycleAndDrawWithoutTheShake) {
 
 TEST_F(SceneryTest, WithoutHighGraphicsTheLayersStandStill) {
   Form.Settings.FHighGraphics = false;
-  Form.FMode = 1;
-  Form.FChosenMission = 0;
+  Form.Flow.FMode = 1;
+  Form.Menus.FChosenMission = 0;
   Form.StartMission();
   Frame();  // step 0 scatters
-  const int32_t Water = Form.FWaterY;
-  const TTerrainPatch Patch = Form.FTerrain[4];
-  const TCloud Cloud = Form.FClouds[4];
+  const int32_t Water = Form.Scenery.FWaterY;
+  const TTerrainPatch Patch = Form.Scenery.FTerrain[4];
+  const TCloud Cloud = Form.Scenery.FClouds[4];
   Clock.Advance(35);
   const TDrawList List = Frame();
-  EXPECT_EQ(Form.FWaterY, Water);
-  EXPECT_EQ(Form.FTerrain[4].Y, Patch.Y);
-  EXPECT_EQ(Form.FClouds[4].Y, Cloud.Y);
+  EXPECT_EQ(Form.Scenery.FWaterY, Water);
+  EXPECT_EQ(Form.Scenery.FTerrain[4].Y, Patch.Y);
+  EXPECT_EQ(Form.Scenery.FClouds[4].Y, Cloud.Y);
   for (const int32_t Slot : {1, 22, 23}) EXPECT_TRUE(OfSlot(List, Slot).empty()) << Slot;
 
   Form.Settings.FHighGraphics = true;
   Clock.Advance(35);
   const TDrawList High = Frame();
-  EXPECT_EQ(Form.FWaterY, Water + 7);
+  EXPECT_EQ(Form.Scenery.FWaterY, Water + 7);
   EXPECT_EQ(OfSlot(High, 23).size(), 2u);
   EXPECT_EQ(OfSlot(High, 1).size(), 101u);
 }
@@ -235,11 +235,11 @@ TEST_F(SceneryTest, ShakeShrinksLinearlyAndStops) {
     int32_t Largest = 0;
     for (int i = 0; i < 300; ++i) {
       Form.UpdateShake();
-      ASSERT_GE(Form.FShakeOffset, 0);
-      Largest = std::max(Largest, Form.FShakeOffset);
+      ASSERT_GE(Form.Shake.FShakeOffset, 0);
+      Largest = std::max(Largest, Form.Shake.FShakeOffset);
     }
     EXPECT_EQ(Largest, C.Largest) << C.After;
-    EXPECT_EQ(Form.FShaking, C.Shaking) << C.After;
+    EXPECT_EQ(Form.Shake.FShaking, C.Shaking) << C.After;
   }
 }
 
@@ -250,21 +250,21 @@ TEST_F(SceneryTest, ANewShakeReplacesTheRunningOne) {
   int32_t Largest = 0;
   for (int i = 0; i < 300; ++i) {
     Form.UpdateShake();
-    Largest = std::max(Largest, Form.FShakeOffset);
+    Largest = std::max(Largest, Form.Shake.FShakeOffset);
   }
   EXPECT_EQ(Largest, 39);
   Clock.Advance(2999);
   Form.UpdateShake();
-  EXPECT_TRUE(Form.FShaking);
+  EXPECT_TRUE(Form.Shake.FShaking);
   Clock.Advance(1);
   Form.UpdateShake();
-  EXPECT_FALSE(Form.FShaking);
-  EXPECT_EQ(Form.FShakeOffset, 0);
+  EXPECT_FALSE(Form.Shake.FShaking);
+  EXPECT_EQ(Form.Shake.FShakeOffset, 0);
 
   // Without a shake the offset is left as it is.
-  Form.FShakeOffset = 7;
+  Form.Shake.FShakeOffset = 7;
   Form.UpdateShake();
-  EXPECT_EQ(Form.FShakeOffset, 7);
+  EXPECT_EQ(Form.Shake.FShakeOffset, 7);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ class FormTest : public ::testing::Test, public test::TFormRig {
   }
   // A frame at the current tick, the gate opened by hand.
   std::optional<TDrawList> FrameNow() {
-    Form.FLastFrameTick = Clock.TickCount() - 35;
+    Form.Flow.FLastFrameTick = Clock.TickCount() - 35;
     return Frame();
   }
   // Whatever DoFrame publishes at the current tick, if anything.
@@ -61,8 +61,8 @@ class FormTest : public ::testing::Test, public test::TFormRig {
 
 TEST_F(FormTest, StartUpWithoutConfigUsesDefaults) {
   Create();
-  EXPECT_EQ(Form.FMode, 0);
-  EXPECT_EQ(Form.FLaunchCursor, -1);
+  EXPECT_EQ(Form.Flow.FMode, 0);
+  EXPECT_EQ(Form.Runner.FLaunchCursor, -1);
   EXPECT_TRUE(Window.CursorHidden);
   EXPECT_EQ(Form.Settings.FVolume, 100);
   EXPECT_FALSE(Form.Settings.FMute);
@@ -70,10 +70,10 @@ TEST_F(FormTest, StartUpWithoutConfigUsesDefaults) {
   EXPECT_TRUE(Form.Settings.FHighGraphics);
   EXPECT_EQ(Form.Settings.FProfile, 1);
   EXPECT_EQ(Form.Settings.FProgress, 0);
-  EXPECT_EQ(Form.FCloudAlpha, 50);
-  EXPECT_EQ(Form.FCloudAlphaRange, 50);
-  EXPECT_EQ(Form.FTerrainCount, 25);
-  EXPECT_EQ(Form.FTerrainKind, 0);
+  EXPECT_EQ(Form.Scenery.FCloudAlpha, 50);
+  EXPECT_EQ(Form.Scenery.FCloudAlphaRange, 50);
+  EXPECT_EQ(Form.Scenery.FTerrainCount, 25);
+  EXPECT_EQ(Form.Scenery.FTerrainKind, 0);
   EXPECT_EQ(Form.Ini()->FileName(), Dir.Path() + "/config.ini");
   ASSERT_NE(Form.Timer(), nullptr);
   EXPECT_EQ(Form.Timer()->Interval(), 1u);
@@ -90,12 +90,12 @@ TEST_F(FormTest, StartUpReadsTheCurrentProfilesProgress) {
 TEST_F(FormTest, FrameGateNeedsMoreThan34Milliseconds) {
   Create();
   ASSERT_TRUE(FrameNow());
-  const uint32_t T = Form.FLastFrameTick;
+  const uint32_t T = Form.Flow.FLastFrameTick;
   Clock.Set(T + 34);
   EXPECT_FALSE(Frame());
   Clock.Set(T + 35);
   EXPECT_TRUE(Frame());
-  EXPECT_EQ(Form.FLastFrameTick, T + 35);
+  EXPECT_EQ(Form.Flow.FLastFrameTick, T + 35);
 }
 
 TEST_F(FormTest, IntroShowsSplashThenLogoThenTheMenu) {
@@ -117,10 +117,10 @@ TEST_F(FormTest, IntroShowsSplashThenLogoThenTheMenu) {
     ASSERT_TRUE(List) << S.At;
     EXPECT_EQ(Slots(*List), S.Slots) << S.At;
     EXPECT_EQ(List->ClearColor, 0xFFFFFFFFu);
-    EXPECT_EQ(Form.FMode, S.Mode) << S.At;
+    EXPECT_EQ(Form.Flow.FMode, S.Mode) << S.At;
   }
-  EXPECT_EQ(Form.FScreen, 1);
-  EXPECT_EQ(Form.FIntroStart, Start);
+  EXPECT_EQ(Form.Flow.FScreen, 1);
+  EXPECT_EQ(Form.Flow.FIntroStart, Start);
 }
 
 TEST_F(FormTest, IntroTextureDrawIsWholeOpaqueAtTheOrigin) {
@@ -147,7 +147,7 @@ TEST_F(FormEarlyBootTest, IntroRunsFromTickZeroWhenTheSystemIsYoung) {
   const auto List = FrameNow();  // 5000 ms since tick 0: the logo already
   ASSERT_TRUE(List);
   EXPECT_EQ(Slots(*List), (std::vector<int32_t>{11}));
-  EXPECT_EQ(Form.FIntroStart, 0u);
+  EXPECT_EQ(Form.Flow.FIntroStart, 0u);
 }
 
 class FormWrapTest : public FormTest {
@@ -158,7 +158,7 @@ class FormWrapTest : public FormTest {
 TEST_F(FormWrapTest, FramesKeepTheirSpacingAcrossTheWrap) {
   Create();
   ASSERT_TRUE(FrameNow());
-  const uint32_t T = Form.FLastFrameTick;  // 2^32 - 21
+  const uint32_t T = Form.Flow.FLastFrameTick;  // 2^32 - 21
   int Drawn = 0;
   for (uint32_t Ms = 1; Ms <= 140; ++Ms) {
     Clock.Set(T + Ms);
@@ -190,64 +190,64 @@ TEST_F(FormTest, EscapeTable) {
   };
   Create();
   for (const Case& C : Cases) {
-    Form.FMode = C.Mode;
-    Form.FPaused = C.Paused;
-    Form.FScreen = C.Screen;
-    Form.FStopped = false;
+    Form.Flow.FMode = C.Mode;
+    Form.Flow.FPaused = C.Paused;
+    Form.Flow.FScreen = C.Screen;
+    Form.Flow.FStopped = false;
     const int Closes = Window.CloseRequests;
     Form.FormKeyDown(VK_ESCAPE, 0);
-    EXPECT_EQ(Form.FMode, C.ModeAfter) << C.Mode << C.Paused;
-    EXPECT_EQ(Form.FPaused, C.PausedAfter) << C.Mode << C.Paused;
-    EXPECT_EQ(Form.FScreen, C.ScreenAfter) << C.Mode << C.Paused;
-    EXPECT_EQ(Form.FStopped, C.Stopped) << C.Mode << C.Paused;
+    EXPECT_EQ(Form.Flow.FMode, C.ModeAfter) << C.Mode << C.Paused;
+    EXPECT_EQ(Form.Flow.FPaused, C.PausedAfter) << C.Mode << C.Paused;
+    EXPECT_EQ(Form.Flow.FScreen, C.ScreenAfter) << C.Mode << C.Paused;
+    EXPECT_EQ(Form.Flow.FStopped, C.Stopped) << C.Mode << C.Paused;
     EXPECT_EQ(Window.CloseRequests - Closes, C.Stopped ? 1 : 0);
   }
 }
 
 TEST_F(FormTest, OtherKeysDoNothing) {
   Create();
-  Form.FMode = 1;
+  Form.Flow.FMode = 1;
   Form.FormKeyDown(VK_RETURN, 0);
   Form.FormKeyDown('Q', 0);
-  EXPECT_FALSE(Form.FStopped);
+  EXPECT_FALSE(Form.Flow.FStopped);
   EXPECT_EQ(Window.CloseRequests, 0);
 }
 
 TEST_F(FormTest, StoppedProgramDrawsNoFrame) {
   Create();
-  Form.FMode = 1;
+  Form.Flow.FMode = 1;
   Form.FormKeyDown(VK_ESCAPE, 0);
   EXPECT_FALSE(FrameNow());
 }
 
 TEST_F(FormTest, LosingFocusDuringPlayPausesIntoTheMainMenu) {
   Create();
-  Form.FMode = 2;
-  Form.FScreen = 4;
+  Form.Flow.FMode = 2;
+  Form.Flow.FScreen = 4;
   ASSERT_TRUE(FrameNow());  // active: the game frame runs
-  EXPECT_EQ(Form.FMode, 2);
+  EXPECT_EQ(Form.Flow.FMode, 2);
 
   Window.FActive = false;
-  const uint32_t Last = Form.FLastFrameTick;
+  const uint32_t Last = Form.Flow.FLastFrameTick;
   Clock.Advance(35);
   EXPECT_FALSE(Frame());  // this frame is dropped; the screen keeps its picture
-  EXPECT_TRUE(Form.FPaused);
-  EXPECT_EQ(Form.FMode, 1);
-  EXPECT_EQ(Form.FScreen, 1);
-  EXPECT_EQ(Form.FLastFrameTick, Last);
+  EXPECT_TRUE(Form.Flow.FPaused);
+  EXPECT_EQ(Form.Flow.FMode, 1);
+  EXPECT_EQ(Form.Flow.FScreen, 1);
+  EXPECT_EQ(Form.Flow.FLastFrameTick, Last);
   Clock.Advance(1);
   EXPECT_TRUE(Frame());  // the menu draws at the next call
 
   Window.FActive = true;
   Form.FormKeyDown(VK_ESCAPE, 0);  // continue
-  EXPECT_EQ(Form.FMode, 2);
-  EXPECT_FALSE(Form.FPaused);
+  EXPECT_EQ(Form.Flow.FMode, 2);
+  EXPECT_FALSE(Form.Flow.FPaused);
 }
 
 TEST_F(FormTest, InputIsPolledAtDrawnFramesOnly) {
   Create();
   Window.Held = {keyLeft};
-  Form.FLastFrameTick = Clock.TickCount();
+  Form.Flow.FLastFrameTick = Clock.TickCount();
   Clock.Advance(10);
   Form.DoFrame(nullptr);  // inside the gate: nothing polled
   EXPECT_FALSE(Input.State(isLeft));
@@ -281,7 +281,7 @@ TEST_F(FormTest, TheTimerSleepsBetweenFramesAndWakesWhenOneIsDue) {
   for (int Frame = 1; Frame <= 20; ++Frame) {
     for (int Ms = 0; Ms < 35; ++Ms) {
       EXPECT_EQ(Frames.Published(), static_cast<uint64_t>(Frame)) << Frame << " +" << Ms;
-      EXPECT_EQ(Form.FLastFrameTick + 35 - Clock.TickCount(), static_cast<uint32_t>(35 - Ms));
+      EXPECT_EQ(Form.Flow.FLastFrameTick + 35 - Clock.TickCount(), static_cast<uint32_t>(35 - Ms));
       Clock.Advance(1);
       ASSERT_TRUE(Clock.WaitUntilIdle());
     }

@@ -33,10 +33,10 @@ void Create(TFormRig& R) {
 // The launch as the mission start screen's button makes it.
 void Launch(TFormRig& R, int32_t Mission, uint32_t Seed) {
   R.Form.FRandom.SetSeed(Seed);
-  R.Form.FSpecialCount = 1;
-  R.Form.FMode = 1;
-  R.Form.FScreen = 5;
-  R.Form.FChosenMission = Mission;
+  R.Form.Score.FSpecialCount = 1;
+  R.Form.Flow.FMode = 1;
+  R.Form.Flow.FScreen = 5;
+  R.Form.Menus.FChosenMission = Mission;
   R.Form.FormMouseMove(0, 700, 560);
   R.Form.FormMouseUp(TMouseButton::mbLeft, 0, 700, 560);
 }
@@ -45,7 +45,7 @@ void Launch(TFormRig& R, int32_t Mission, uint32_t Seed) {
 // frame Script may hold keys or call handlers; the plane flies left and right and fires.
 void Fly(TFormRig& R, int Frames, const std::function<void(int)>& Script = {}) {
   int Drawn = 0;
-  uint32_t Last = R.Form.FLastFrameTick;
+  uint32_t Last = R.Form.Flow.FLastFrameTick;
   while (Drawn < Frames) {
     R.Clock.Advance(Drawn % 7 == 3 ? 2 : 1);
     if (R.Clock.TickCount() - Last > 34) {
@@ -54,8 +54,8 @@ void Fly(TFormRig& R, int Frames, const std::function<void(int)>& Script = {}) {
       if (Script) Script(Drawn);
     }
     R.Form.DoFrame(nullptr);
-    if (R.Form.FLastFrameTick != Last) {
-      Last = R.Form.FLastFrameTick;
+    if (R.Form.Flow.FLastFrameTick != Last) {
+      Last = R.Form.Flow.FLastFrameTick;
       ++Drawn;
     }
   }
@@ -157,7 +157,7 @@ TEST_F(ReplayTest, PlaybackReproducesEveryFrameAndTheEnd) {
 
 TEST_F(ReplayTest, AMismatchNamesTheFrameAndTheParts) {
   const TReplayFile File = Record(0, 120);
-  const TPlayed P = Play(File, [](TForm1& F) { F.FPlayerX += 1; });
+  const TPlayed P = Play(File, [](TForm1& F) { F.Player.FPlayerX += 1; });
   EXPECT_EQ(P.Result.FirstMismatch, 0);
   EXPECT_NE(std::find(P.Result.Parts.begin(), P.Result.Parts.end(), sgPlayer), P.Result.Parts.end());
   EXPECT_NE(std::find(P.Result.Parts.begin(), P.Result.Parts.end(), kDigestDraw), P.Result.Parts.end());
@@ -183,7 +183,7 @@ TEST_F(ReplayTest, HowTheMissionEndedIsRecorded) {
   };
   // Health set by hand is no outside reading: the launch state is changed the same way
   // on both sides, right after the launch.
-  const auto Doom = [](TForm1& F) { F.FHealth = -1; };
+  const auto Doom = [](TForm1& F) { F.Player.FHealth = -1; };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     std::vector<TReplayFile> Files;
@@ -238,16 +238,16 @@ TEST_F(ReplayTest, ANoticeInPlayWaitsForTheTickerAndReplays) {
   EXPECT_EQ(State(R.Form), InMenus);
   Launch(R, 2, 5);
   Fly(R, 20);
-  const std::string Radio = R.Form.FInfoText;  // the mission's first radio text
-  const uint32_t RadioTick = R.Form.FInfoTick;
+  const std::string Radio = R.Form.Hud.FInfoText;  // the mission's first radio text
+  const uint32_t RadioTick = R.Form.Hud.FInfoTick;
   ASSERT_FALSE(Radio.empty());
   ASSERT_LT(R.Clock.TickCount() - RadioTick, 3000u);
   const std::string Notice = ScreenshotNotice("/home/p/.config/korvala/screenshots/2026-12-12_23-01-02.png", "");
   const std::string Second = ScreenshotNotice("", "disk full");
   R.Form.FormNotice(Notice);
   R.Form.FormNotice(Second);
-  EXPECT_EQ(R.Form.FInfoText, Radio) << "the radio text is not cut";
-  EXPECT_EQ(R.Form.FInfoTick, RadioTick);
+  EXPECT_EQ(R.Form.Hud.FInfoText, Radio) << "the radio text is not cut";
+  EXPECT_EQ(R.Form.Hud.FInfoTick, RadioTick);
 
   // Frame by frame, every change of the ticker: no notice replaces a text before its
   // three seconds are over, and each notice is shown for its three seconds in the end,
@@ -259,7 +259,7 @@ TEST_F(ReplayTest, ANoticeInPlayWaitsForTheTickerAndReplays) {
   std::vector<TShown> Shown{{Radio, RadioTick}};
   for (int Frame = 0; Frame < 500; ++Frame) {
     Fly(R, 1);
-    if (R.Form.FInfoTick != Shown.back().Tick) Shown.push_back({R.Form.FInfoText, R.Form.FInfoTick});
+    if (R.Form.Hud.FInfoTick != Shown.back().Tick) Shown.push_back({R.Form.Hud.FInfoText, R.Form.Hud.FInfoTick});
   }
   const auto IsNotice = [&](const std::string& T) { return T == Notice || T == Second; };
   std::vector<std::string> Whole;  // notices that had their time, in order
@@ -307,7 +307,7 @@ TEST_F(ReplayTest, ANoticeInPlayWaitsForTheTickerAndReplays) {
     Q.Form.FormNotice("live");
   }
   EXPECT_EQ(Q.Form.Tape().Result().FirstMismatch, FramesBeforeNotice);
-  EXPECT_NE(Q.Form.FInfoText, "live");
+  EXPECT_NE(Q.Form.Hud.FInfoText, "live");
   Q.Form.FormDestroy();
 
   // A file of the first format cannot hold a notice.
@@ -324,28 +324,28 @@ TEST_F(ReplayTest, ANoticeOnAFreeTickerShowsAtOnceAndAHeldOneEndsWithTheMission)
   Create(R);
   Launch(R, 2, 5);
   Fly(R, 20);
-  R.Form.FInfoTick = R.Clock.TickCount() - 3000;  // the radio text has had its time
+  R.Form.Hud.FInfoTick = R.Clock.TickCount() - 3000;  // the radio text has had its time
   R.Form.FormNotice("at once");
-  EXPECT_EQ(R.Form.FInfoText, "at once");
-  EXPECT_EQ(R.Form.FInfoTick, R.Clock.TickCount());
+  EXPECT_EQ(R.Form.Hud.FInfoText, "at once");
+  EXPECT_EQ(R.Form.Hud.FInfoTick, R.Clock.TickCount());
 
   R.Form.FormNotice("held over the pause");
   R.Form.FormKeyDown(VK_ESCAPE, 0);
   R.Clock.Advance(5000);
   R.Form.DoFrame(nullptr);  // the menu
-  EXPECT_EQ(R.Form.FInfoText, "at once");
+  EXPECT_EQ(R.Form.Hud.FInfoText, "at once");
   R.Form.FormKeyDown(VK_ESCAPE, 0);  // goes on
   Fly(R, 1);
-  EXPECT_EQ(R.Form.FInfoText, "held over the pause");
+  EXPECT_EQ(R.Form.Hud.FInfoText, "held over the pause");
 
   R.Form.FormNotice("never shown");  // behind the text just shown
-  R.Form.FMode = 1;  // the mission ends into the statistics
-  R.Form.FScreen = 7;
+  R.Form.Flow.FMode = 1;  // the mission ends into the statistics
+  R.Form.Flow.FScreen = 7;
   Fly(R, 1);
-  R.Form.FMode = 2;  // had it been kept, it would show within these frames
+  R.Form.Flow.FMode = 2;  // had it been kept, it would show within these frames
   for (int Frame = 0; Frame < 300; ++Frame) {
     Fly(R, 1);
-    ASSERT_NE(R.Form.FInfoText, "never shown") << "frame " << Frame;
+    ASSERT_NE(R.Form.Hud.FInfoText, "never shown") << "frame " << Frame;
   }
   R.Form.FormDestroy();
 }
@@ -366,11 +366,11 @@ class GameStateTest : public test::TFormFixture {
       Window.Held = {keySpace, keyLeft};
       Frame();
     }
-    Form.FEnemies.emplace_back().VX = 0.25;
-    Form.FEnemyShots.emplace_back();
-    Form.FBonuses.emplace_back();
-    Form.FDebris.emplace_back();
-    Form.FExplosions.emplace_back();
+    Form.Hostiles.FEnemies.emplace_back().VX = 0.25;
+    Form.Hostiles.FEnemyShots.emplace_back();
+    Form.Hostiles.FBonuses.emplace_back();
+    Form.Effects.FDebris.emplace_back();
+    Form.Effects.FExplosions.emplace_back();
   }
 };
 
@@ -383,7 +383,7 @@ TEST_F(GameStateTest, StreamReadsBackIntoAnotherFormExactly) {
   ReadGameState(Other.Form, Stream.data(), Stream.size());
   EXPECT_EQ(State(Other.Form), Stream);
   EXPECT_EQ(Other.Form.FRandom.Seed(), Form.FRandom.Seed());
-  EXPECT_EQ(Other.Form.FMissions[4][0].Started, true);
+  EXPECT_EQ(Other.Form.Campaign.FMissions[4][0].Started, true);
   EXPECT_EQ(SettingsOfState(Stream.data(), Stream.size()).FHighGraphics, Form.Settings.FHighGraphics);
 }
 
@@ -394,23 +394,23 @@ TEST_F(GameStateTest, EachFieldChangesTheDigestOfItsOwnGroupOnly) {
     std::function<void(TForm1&)> Change;
   };
   const TCase Cases[] = {
-      {sgModes, [](TForm1& F) { F.FLastFrameTick += 1; }},
-      {sgMenus, [](TForm1& F) { F.FMouseY += 1; }},
+      {sgModes, [](TForm1& F) { F.Flow.FLastFrameTick += 1; }},
+      {sgMenus, [](TForm1& F) { F.Menus.FMouseY += 1; }},
       {sgSettings, [](TForm1& F) { F.Settings.FProgress += 1; }},
-      {sgRunner, [](TForm1& F) { F.FSpawnQueue.push_back(0); }},
-      {sgRunner, [](TForm1& F) { F.FMissions[5].back().Started = true; }},
-      {sgScenery, [](TForm1& F) { F.FTerrain[100].Angle += 1; }},
-      {sgScenery, [](TForm1& F) { F.FClouds[0].Alpha += 1; }},
-      {sgShake, [](TForm1& F) { F.FShakeOffset += 1; }},
-      {sgPlayer, [](TForm1& F) { F.FPlayerVY += 1; }},
-      {sgGuns, [](TForm1& F) { F.FGuns[4].Ammo -= 1; }},
-      {sgShots, [](TForm1& F) { F.FShots.back().Trail = !F.FShots.back().Trail; }},
-      {sgEnemies, [](TForm1& F) { F.FEnemies.back().VX = 0.5; }},
-      {sgEnemyShots, [](TForm1& F) { F.FEnemyShots.back().Frame += 1; }},
-      {sgBonuses, [](TForm1& F) { F.FBonuses.back().Taken = true; }},
-      {sgEffects, [](TForm1& F) { F.FDebris.back().StartTick += 1; }},
-      {sgEffects, [](TForm1& F) { F.FExplosions.pop_back(); }},
-      {sgCounters, [](TForm1& F) { F.FInfoText += "!"; }},
+      {sgRunner, [](TForm1& F) { F.Runner.FSpawnQueue.push_back(0); }},
+      {sgRunner, [](TForm1& F) { F.Campaign.FMissions[5].back().Started = true; }},
+      {sgScenery, [](TForm1& F) { F.Scenery.FTerrain[100].Angle += 1; }},
+      {sgScenery, [](TForm1& F) { F.Scenery.FClouds[0].Alpha += 1; }},
+      {sgShake, [](TForm1& F) { F.Shake.FShakeOffset += 1; }},
+      {sgPlayer, [](TForm1& F) { F.Player.FPlayerVY += 1; }},
+      {sgGuns, [](TForm1& F) { F.Player.FGuns[4].Ammo -= 1; }},
+      {sgShots, [](TForm1& F) { F.Player.FShots.back().Trail = !F.Player.FShots.back().Trail; }},
+      {sgEnemies, [](TForm1& F) { F.Hostiles.FEnemies.back().VX = 0.5; }},
+      {sgEnemyShots, [](TForm1& F) { F.Hostiles.FEnemyShots.back().Frame += 1; }},
+      {sgBonuses, [](TForm1& F) { F.Hostiles.FBonuses.back().Taken = true; }},
+      {sgEffects, [](TForm1& F) { F.Effects.FDebris.back().StartTick += 1; }},
+      {sgEffects, [](TForm1& F) { F.Effects.FExplosions.pop_back(); }},
+      {sgCounters, [](TForm1& F) { F.Hud.FInfoText += "!"; }},
       {sgRandom, [](TForm1& F) { F.FRandom.Random(10); }},
   };
   TGroupDigests Before;
@@ -598,10 +598,10 @@ TEST(ReplayWriterTest, TheKeepSettingOfConfigIni) {
       Launch(R, Mission, 3);
       Fly(R, 10);
       R.Form.FormKeyDown(VK_ESCAPE, 0);
-      R.Form.FPaused = false;  // as if the mission had ended: a new one may start
+      R.Form.Flow.FPaused = false;  // as if the mission had ended: a new one may start
       R.Clock.Advance(1000);   // another second, another name
     }
-    R.Form.FScreen = 2;  // profile 2 chosen: written to config.ini
+    R.Form.Flow.FScreen = 2;  // profile 2 chosen: written to config.ini
     R.Form.FormMouseMove(0, 500, 200);
     R.Form.FormMouseUp(TMouseButton::mbLeft, 0, 500, 200);
     R.Form.FormDestroy();

@@ -49,14 +49,14 @@ class TFormFixture : public ::testing::Test, public TFormRig {
   // Start-up, then mission Mission started as the launch button does, seed fixed.
   void StartGame(int32_t Mission = 0, const std::string& Config = "") {
     Create(Config);
-    Form.FMode = 1;
-    Form.FChosenMission = Mission;
+    Form.Flow.FMode = 1;
+    Form.Menus.FChosenMission = Mission;
     Form.StartMission();
     Form.FRandom.SetSeed(12345);
   }
   // One drawn frame at the current tick (the frame gate opened by hand): its list.
   TDrawList Frame() {
-    Form.FLastFrameTick = Clock.TickCount() - 35;
+    Form.Flow.FLastFrameTick = Clock.TickCount() - 35;
     Form.DoFrame(nullptr);
     const TDrawList* List = Form.Sprites()->Frames().TakeNewest();
     return List ? *List : TDrawList{};
@@ -79,12 +79,12 @@ class TFormFixture : public ::testing::Test, public TFormRig {
   // its shot not due.
   TEnemy& AddPatrolling(int32_t Kind, double X, double Y) {
     Form.SpawnEnemy(Kind);
-    TEnemy& E = Form.FEnemies.back();
+    TEnemy& E = Form.Hostiles.FEnemies.back();
     E.X = X;
     E.Y = Y;
     E.Arrived = true;
     E.TargetY = static_cast<int32_t>(Y);
-    E.AimOffset = static_cast<int32_t>(Form.FPlayerX - X);
+    E.AimOffset = static_cast<int32_t>(Form.Player.FPlayerX - X);
     E.LastShotTick = Clock.TickCount();
     return E;
   }
