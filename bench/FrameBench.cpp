@@ -36,7 +36,7 @@ void BM_DrawnMenuFrame(benchmark::State& State) {
   Rig.Form.Flow.FMode = 1;
   Rig.Form.Flow.FScreen = 1;
   for (auto _ : State) {
-    Rig.Form.Flow.FLastFrameTick = Rig.Clock.TickCount() - 35;
+    Rig.OpenFrameGate();
     Rig.Form.DoFrame(nullptr);
     benchmark::DoNotOptimize(Rig.Form.Sprites()->Frames().TakeNewest());
   }

@@ -43,15 +43,15 @@ struct TGameRig : test::TFormRig {
     Form.StartMission();
     Form.FRandom.SetSeed(7);
     Form.Scenery.FScrollSpeed = 5;
-    for (int32_t i = 0; i < 40; ++i) Form.SpawnEnemy(i % 5);
+    for (int32_t i = 0; i < 40; ++i) SpawnEnemy(Form.Hostiles, Form.FRandom, i % 5);
     for (TEnemy& E : Form.Hostiles.FEnemies) E.Y = 40 + (E.X / 8);  // on screen, spread out
     for (int32_t i = 0; i < 200; ++i) Form.Player.FShots.push_back({i * 4, 100 + i * 2, i % 5, i % 5 == 4});
     for (int32_t i = 0; i < 60; ++i) Form.Hostiles.FEnemyShots.push_back({i * 13, i * 9, 15, 20, i % 4, false});
     for (int32_t i = 0; i < 10; ++i) Form.Hostiles.FBonuses.push_back({i * 70, i * 40, 3, i % 3, false});
-    for (int32_t i = 0; i < 20; ++i) Form.SpawnExplosion(i * 40.0, i * 25.0);
-    for (int32_t i = 0; i < 60; ++i) Form.SpawnSmoke(i * 13.0, i * 9.0, 100);
-    for (int32_t i = 0; i < 30; ++i) Form.SpawnDebris(i * 25.0, i * 17.0, i * 12.0, 6);
-    Form.ShowInfoText("Pretinieki");
+    for (int32_t i = 0; i < 20; ++i) SpawnExplosion(Form.Effects, Form.Frame().Clock, i * 40.0, i * 25.0);
+    for (int32_t i = 0; i < 60; ++i) SpawnSmoke(Form.Effects, Form.Frame(), i * 13.0, i * 9.0, 100);
+    for (int32_t i = 0; i < 30; ++i) SpawnDebris(Form.Effects, Form.Frame(), i * 25.0, i * 17.0, i * 12.0, 6);
+    ShowInfoText(Form.Hud, Form.Frame().Clock, "Pretinieki");
     Enemies = Form.Hostiles.FEnemies;
     Shots = Form.Player.FShots;
     EnemyShots = Form.Hostiles.FEnemyShots;
@@ -81,7 +81,7 @@ struct TGameRig : test::TFormRig {
   void Frame() {
     Restore();
     Clock.Advance(35);
-    Form.Flow.FLastFrameTick = Clock.TickCount() - 35;
+    OpenFrameGate();
     Form.DoFrame(nullptr);
   }
 
@@ -103,7 +103,7 @@ void BM_BusyGameFrame(benchmark::State& State) {
     State.PauseTiming();
     Rig.Restore();
     Rig.Clock.Advance(35);
-    Rig.Form.Flow.FLastFrameTick = Rig.Clock.TickCount() - 35;
+    Rig.OpenFrameGate();
     const uint64_t Before = GAllocations.load(std::memory_order_relaxed);
     State.ResumeTiming();
     Rig.Form.DoFrame(nullptr);

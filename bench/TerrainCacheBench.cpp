@@ -37,9 +37,9 @@ struct TMissionFrames {
     Form.Scenery.FTerrainCount = 255;
     Form.Scenery.FTerrainKind = 1;
     Form.Scenery.FScrollSpeed = 3;
-    Form.ScatterScenery();
+    ScatterScenery(Form.Scenery, Form.FRandom);
     for (int F = 0; F < 400; ++F) {
-      Form.Flow.FLastFrameTick = Rig.Clock.TickCount() - 35;
+      Rig.OpenFrameGate();
       Form.Player.FHealth = 100;
       Form.DoFrame(nullptr);
       if (const TDrawList* List = Form.Sprites()->Frames().TakeNewest()) Lists.push_back(*List);

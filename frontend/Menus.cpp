@@ -5,6 +5,7 @@
 // behaves and is kept.
 #include <charconv>
 
+#include "game/Stages.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/Sound.h"
@@ -18,15 +19,7 @@ namespace korvala {
 
 namespace {
 
-// Screens (values of Flow.FScreen).
-constexpr int32_t ScreenMain = 1;
-constexpr int32_t ScreenProfiles = 2;
-constexpr int32_t ScreenMails = 3;
-constexpr int32_t ScreenMissionStart = 5;
-constexpr int32_t ScreenStatistics = 7;
-constexpr int32_t ScreenThanks = 999;
-
-// Active areas (values of Menus.FHoverItem).
+// Active areas (values of FHoverItem).
 constexpr int32_t ItemStart = 1;
 constexpr int32_t ItemOptions = 2;
 constexpr int32_t ItemExit = 3;
@@ -38,22 +31,6 @@ constexpr int32_t ItemStatsBack = 20;
 constexpr int32_t ItemThanksBack = 526;
 constexpr int32_t ItemThanks = 999;
 
-// Texture slots.
-constexpr int32_t SlotMenu = 12;
-constexpr int32_t SlotCursor = 21;
-constexpr int32_t SlotStart = 24;
-constexpr int32_t SlotOptions = 25;
-constexpr int32_t SlotExit = 26;
-constexpr int32_t SlotContinue = 34;
-constexpr int32_t SlotMails = 35;
-constexpr int32_t SlotMailHighlight = 36;
-constexpr int32_t SlotPoint = 37;
-constexpr int32_t SlotStats = 42;
-constexpr int32_t SlotShop = 43;
-constexpr int32_t SlotThanksButton = 44;
-constexpr int32_t SlotThanks = 45;
-
-constexpr TColor kWhite = 0xFFFFFF;
 constexpr TRect kMarkEmpty{0, 0, 15, 15};
 constexpr TRect kMarkFilled{15, 0, 30, 15};
 constexpr TRect kMailBody{330, 40, 1100, 363};
@@ -66,17 +43,17 @@ struct THoverArea {
 
 // Tested in this order; a later match overwrites an earlier one.
 constexpr THoverArea kAreas[] = {
-    {ScreenMain, 440, 710, 150, 280, ItemStart},
-    {ScreenMain, 370, 760, 270, 380, ItemOptions},
-    {ScreenMain, 470, 680, 405, 500, ItemExit},
-    {ScreenMain, 678, 800, 550, 600, ItemThanks},
-    {ScreenProfiles, 471, 700, 173, 373, ItemProfileList},
-    {ScreenThanks, 500, 550, 533, 580, ItemThanksBack},
-    {ScreenMails, 33, 199, 541, 588, ItemMailsBack},
-    {ScreenMissionStart, 630, 790, 540, 590, ItemLaunch},
-    {ScreenStatistics, 18, 330, 540, 590, ItemStatsBack},
+    {scMain, 440, 710, 150, 280, ItemStart},
+    {scMain, 370, 760, 270, 380, ItemOptions},
+    {scMain, 470, 680, 405, 500, ItemExit},
+    {scMain, 678, 800, 550, 600, ItemThanks},
+    {scProfiles, 471, 700, 173, 373, ItemProfileList},
+    {scThanks, 500, 550, 533, 580, ItemThanksBack},
+    {scMails, 33, 199, 541, 588, ItemMailsBack},
+    {scMissionStart, 630, 790, 540, 590, ItemLaunch},
+    {scStatistics, 18, 330, 540, 590, ItemStatsBack},
 };
-constexpr THoverArea kAnswerArea{ScreenMails, 315, 780, 400, 529, ItemAnswer};
+constexpr THoverArea kAnswerArea{scMails, 315, 780, 400, 529, ItemAnswer};
 
 bool Inside(const THoverArea& A, int32_t X, int32_t Y) {
   return X > A.Left && X < A.Right && Y > A.Top && Y < A.Bottom;
@@ -109,29 +86,29 @@ int32_t TForm1::ShownMail() const {
 
 void TForm1::DrawMenuScreen() {
   TDXDirect3DSprites& S = *FSprites;
-  if (Flow.FScreen == ScreenThanks) S.DrawTexture(SlotThanks, 255, 0, 0);
+  if (Flow.FScreen == scThanks) S.DrawTexture(slThanks, 255, 0, 0);
 
-  if (Flow.FScreen == ScreenMain) {
-    S.DrawTexture(SlotMenu, 255, 0, 0);
-    if (!Flow.FPaused) S.DrawTexture(SlotStart, ButtonAlpha(Menus.FHoverItem, ItemStart), 440, 140);
-    if (Flow.FPaused) S.DrawTexture(SlotContinue, ButtonAlpha(Menus.FHoverItem, ItemStart), 440, 205);
-    if (!Flow.FPaused) S.DrawTexture(SlotOptions, ButtonAlpha(Menus.FHoverItem, ItemOptions), 360, 270);
-    S.DrawTexture(SlotExit, ButtonAlpha(Menus.FHoverItem, ItemExit), 470, 390);
-    S.DrawTexture(SlotThanksButton, ButtonAlpha(Menus.FHoverItem, ItemThanks), 685, 555);
+  if (Flow.FScreen == scMain) {
+    S.DrawTexture(slMenu, 255, 0, 0);
+    if (!Flow.FPaused) S.DrawTexture(slStart, ButtonAlpha(Menus.FHoverItem, ItemStart), 440, 140);
+    if (Flow.FPaused) S.DrawTexture(slContinue, ButtonAlpha(Menus.FHoverItem, ItemStart), 440, 205);
+    if (!Flow.FPaused) S.DrawTexture(slOptions, ButtonAlpha(Menus.FHoverItem, ItemOptions), 360, 270);
+    S.DrawTexture(slExit, ButtonAlpha(Menus.FHoverItem, ItemExit), 470, 390);
+    S.DrawTexture(slThanksButton, ButtonAlpha(Menus.FHoverItem, ItemThanks), 685, 555);
   }
 
-  if (Flow.FScreen == ScreenProfiles) {
-    S.DrawTexture(SlotMenu, 255, 0, 0);
+  if (Flow.FScreen == scProfiles) {
+    S.DrawTexture(slMenu, 255, 0, 0);
     const std::array<std::string, 8>& Names = FProfileCaptions.Read(*FIni);
     for (int32_t N = 1; N <= 8; ++N) {
       FFontEngine->DrawText(490, 150 + 25 * N, 0, Names[static_cast<size_t>(N - 1)]);
-      S.DrawSprite(SlotPoint, N == Settings.FProfile ? kMarkFilled : kMarkEmpty, 470,
+      S.DrawSprite(slPoint, N == Settings.FProfile ? kMarkFilled : kMarkEmpty, 470,
                    static_cast<float>(150 + 25 * N), 0, 0, 0, 0, 0, kWhite, 255);
     }
   }
 
-  if (Flow.FScreen == ScreenMails) {
-    S.DrawTexture(SlotMails, 255, 0, 0);
+  if (Flow.FScreen == scMails) {
+    S.DrawTexture(slMails, 255, 0, 0);
     for (size_t j = 0; j < Campaign.FMails.size(); ++j) {
       FFontEngine->DrawText(41, 34 + 25 * static_cast<int32_t>(j), 0, Campaign.FMails[j].Subject);
     }
@@ -139,11 +116,11 @@ void TForm1::DrawMenuScreen() {
     if (!Campaign.FMails.empty()) {
       const int32_t Shown = ShownMail();
       const TMail& Mail = Campaign.FMails[static_cast<size_t>(Shown)];
-      S.DrawTexture(SlotMailHighlight, 255, 31, static_cast<float>(34 + 25 * Shown));
+      S.DrawTexture(slMailHighlight, 255, 31, static_cast<float>(34 + 25 * Shown));
       FFontEngine->DrawTextInRect(kMailBody, 0, FMailLines[static_cast<size_t>(Shown)]);
       for (size_t i = 0; i < Mail.Answers.size(); ++i) {
         const auto Row = static_cast<int32_t>(i);
-        S.DrawSprite(SlotPoint, Row == Menus.FHoverAnswer ? kMarkFilled : kMarkEmpty, 315,
+        S.DrawSprite(slPoint, Row == Menus.FHoverAnswer ? kMarkFilled : kMarkEmpty, 315,
                      static_cast<float>(400 + 25 * Row), 0, 0, 0, 0, 0, kWhite, 255);
         FFontEngine->DrawText(335, 400 + 25 * Row, 0, Mail.Answers[i].Text);
       }
@@ -151,14 +128,14 @@ void TForm1::DrawMenuScreen() {
     }
   }
 
-  if (Flow.FScreen == ScreenMissionStart) S.DrawTexture(SlotShop, 255, 0, 0);
+  if (Flow.FScreen == scMissionStart) S.DrawTexture(slShop, 255, 0, 0);
 
-  if (Flow.FScreen == ScreenStatistics) {
+  if (Flow.FScreen == scStatistics) {
     static const std::string Points = W1257("Punkti : ");
     static const std::string Hits = W1257("Trāpītās lodes : ");
     static const std::string Shots = W1257("Izšautās lodes : ");
     static const std::string Accuracy = W1257("Precizitāte : ");
-    S.DrawTexture(SlotStats, 255, 0, 0);
+    S.DrawTexture(slStats, 255, 0, 0);
     const int32_t Offset = Shake.FShakeOffset;
     // Hits and shots both count the last mission, so the accuracy is that mission's.
     const auto ShotCount = static_cast<int64_t>(Player.FShots.size());
@@ -170,7 +147,7 @@ void TForm1::DrawMenuScreen() {
     FFontEngine->DrawText(335 + Offset, 270, 0, Compose(FTextLine, Accuracy, Percent, "%"));
   }
 
-  S.DrawTexture(SlotCursor, 255, static_cast<float>(Menus.FMouseX - 10),
+  S.DrawTexture(slCursor, 255, static_cast<float>(Menus.FMouseX - 10),
                 static_cast<float>(Menus.FMouseY - 10));
 }
 
@@ -191,7 +168,7 @@ void TForm1::FormMouseMove(TShiftState Shift, int32_t X, int32_t Y) {
     if (Area.Screen == Flow.FScreen && Inside(Area, X, Y)) Menus.FHoverItem = Area.Item;
   }
   // The answer rows; no other area of the mails screen overlaps them.
-  if (Flow.FScreen == ScreenMails) {
+  if (Flow.FScreen == scMails) {
     Menus.FHoverAnswer = -1;
     if (Inside(kAnswerArea, X, Y)) {
       const int32_t Row = (Y - 400) / 25;
@@ -209,56 +186,56 @@ void TForm1::FormMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int3
   Event.Kind = tkMouseUp; Event.Shift = Shift; Event.Button = Button; Event.X = X; Event.Y = Y;
   TTapeCall Call(*this, Event);
   if (!Call.Runs()) return;
-  if (Flow.FMode == 2) return;
-  if (Flow.FMode == 0) {
-    Flow.FMode = 1;
-    Flow.FScreen = ScreenMain;
+  if (Flow.FMode == mdGame) return;
+  if (Flow.FMode == mdIntro) {
+    Flow.FMode = mdMenus;
+    Flow.FScreen = scMain;
   }
-  if (Flow.FScreen == ScreenThanks && Menus.FHoverItem == ItemThanksBack) Flow.FScreen = ScreenMain;
-  if (Flow.FScreen == ScreenMain) {
+  if (Flow.FScreen == scThanks && Menus.FHoverItem == ItemThanksBack) Flow.FScreen = scMain;
+  if (Flow.FScreen == scMain) {
     if (Menus.FHoverItem == ItemStart) {
       if (!Flow.FPaused) {
-        Flow.FScreen = ScreenMails;
+        Flow.FScreen = scMails;
       } else {
         Flow.FPaused = false;
-        Flow.FMode = 2;
+        Flow.FMode = mdGame;
       }
     } else if (Menus.FHoverItem == ItemOptions && !Flow.FPaused) {
-      Flow.FScreen = ScreenProfiles;
+      Flow.FScreen = scProfiles;
     } else if (Menus.FHoverItem == ItemExit) {
       Flow.FStopped = true;
       FWindow.Close();
     } else if (Menus.FHoverItem == ItemThanks) {
-      Flow.FScreen = ScreenThanks;
+      Flow.FScreen = scThanks;
     }
   }
-  if (Flow.FScreen == ScreenProfiles && Menus.FHoverItem == ItemProfileList) {
-    Flow.FScreen = ScreenMain;
+  if (Flow.FScreen == scProfiles && Menus.FHoverItem == ItemProfileList) {
+    Flow.FScreen = scMain;
     ChooseProfile(*FIni, Settings, (Y - 173) / 25 + 1);
   }
-  if (Flow.FScreen == ScreenMails) {
+  if (Flow.FScreen == scMails) {
     if (Menus.FHoverItem == ItemMailsBack) {
-      Flow.FScreen = ScreenMain;
+      Flow.FScreen = scMain;
     } else if (Menus.FHoverItem == ItemAnswer && !Campaign.FMails.empty()) {
       const TMail& Mail = Campaign.FMails[static_cast<size_t>(ShownMail())];
       if (Menus.FHoverAnswer >= 0 && Menus.FHoverAnswer < static_cast<int32_t>(Mail.Answers.size())) {
         const TMailAnswer& Answer = Mail.Answers[static_cast<size_t>(Menus.FHoverAnswer)];
         if (Answer.Action == "BRIEF") {
           Menus.FChosenMission = Answer.Mission;
-          Flow.FScreen = ScreenMissionStart;
+          Flow.FScreen = scMissionStart;
         }
       }
     }
   }
-  if (Flow.FScreen == ScreenMissionStart && Menus.FHoverItem == ItemLaunch) StartMission();
-  if (Flow.FScreen == ScreenStatistics && Menus.FHoverItem == ItemStatsBack) Flow.FScreen = ScreenMails;
+  if (Flow.FScreen == scMissionStart && Menus.FHoverItem == ItemLaunch) StartMission();
+  if (Flow.FScreen == scStatistics && Menus.FHoverItem == ItemStatsBack) Flow.FScreen = scMails;
 }
 
 // Asked by the window only to decide whether a controller moves the cursor; what it
 // then sends goes through the handlers above and so onto the tape.
 bool TForm1::PointerInUse() {
   std::lock_guard Lock(FLock);
-  return Flow.FMode != 2;
+  return Flow.FMode != mdGame;
 }
 
 void TForm1::FormKeyDown(uint16_t Key, TShiftState Shift) {
@@ -268,13 +245,13 @@ void TForm1::FormKeyDown(uint16_t Key, TShiftState Shift) {
   Event.Kind = tkKeyDown; Event.Key = Key; Event.Shift = Shift;
   TTapeCall Call(*this, Event);
   if (!Call.Runs()) return;
-  if (Flow.FMode == 2) {
+  if (Flow.FMode == mdGame) {
     Flow.FPaused = true;
-    Flow.FMode = 1;
-    Flow.FScreen = ScreenMain;
-  } else if (Flow.FMode == 1) {
+    Flow.FMode = mdMenus;
+    Flow.FScreen = scMain;
+  } else if (Flow.FMode == mdMenus) {
     if (Flow.FPaused) {
-      Flow.FMode = 2;
+      Flow.FMode = mdGame;
       Flow.FPaused = false;
     } else {
       Flow.FStopped = true;
@@ -300,15 +277,15 @@ void TForm1::FormKeyPress(char Key) {
   }
   if (Upper == 'E' && Score.FSpecialCount > 0) {
     for (int32_t i = -2; i <= 40; ++i) Player.FShots.push_back(TShot{20 * i, 600, 4, false});
-    StartShake(20, 3000);
-    PlaySound("gun5");
-    ShowInfoText(Barrage);
+    StartShake(Shake, FClock, 20, 3000);
+    Play(snGun5);
+    ShowInfoText(Hud, FClock, Barrage);
     --Score.FSpecialCount;
   }
 }
 
 void TForm1::StartMission() {
-  Flow.FMode = 2;
+  Flow.FMode = mdGame;
   if (Runner.FMission >= 0 && Runner.FMission < static_cast<int32_t>(Campaign.FMissions.size())) {
     for (TMissionStep& Step : Campaign.FMissions[static_cast<size_t>(Runner.FMission)]) Step.Started = false;
   }
@@ -318,14 +295,10 @@ void TForm1::StartMission() {
   Player.FPlayerVX = 0;
   Player.FPlayerVY = 0;
   Player.FPlayerDead = false;
-  Hostiles.FEnemies.clear();
-  Hostiles.FBonuses.clear();
   Player.FShots.clear();
+  Hostiles = {};
+  Effects = {};
   Score.FMissionHits = 0;
-  Hostiles.FEnemyShots.clear();
-  Effects.FExplosions.clear();
-  Effects.FSmoke.clear();
-  Effects.FDebris.clear();
   Runner.FSpawnQueue.clear();
   Runner.FLaunchCursor = -1;
   Runner.FStepTiming = false;

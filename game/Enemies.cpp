@@ -3,19 +3,16 @@
 // random heights of the upper half while sliding after the player. A destroyed one is
 // moved to y 700, flagged Gone and skipped until the next mission start.
 #include <array>
-#include <string>
 
+#include "game/Stages.h"
 #include "platform/Clock.h"
-#include "platform/Sound.h"
+#include "platform/Random.h"
 #include "render/DXDirect3DSprites.h"
-#include "shell/Form1.h"
 
 namespace korvala {
 
 namespace {
 
-constexpr int32_t SlotEnemy = 9;  // one 128 x 100 picture per kind, side by side
-constexpr int32_t kWhite = 0xFFFFFF;
 
 // What a kind is made of. Speed is SpeedBase + Random(SpeedRange) (no draw when the
 // range is 0); a step of 0 means the enemy does not steer on that axis.
@@ -46,25 +43,19 @@ void SteerTowards(double& V, double Target, double Position, double Step, double
   if (Target < Position && V > -Limit) V -= Step;
 }
 
-// The shot sounds by gun number, made once so that firing builds no strings.
-const std::string& GunSound(int32_t Gun) {
-  static const std::array<std::string, 5> Names = {"gun1", "gun2", "gun3", "gun4", "gun5"};
-  return Names[static_cast<size_t>(Gun)];
-}
-
 int32_t Trunc(double V) { return static_cast<int32_t>(V); }
 
 }  // namespace
 
-void TForm1::SpawnEnemy(int32_t Kind) {
+void SpawnEnemy(THostiles& Hostiles, TRandom& Random, int32_t Kind) {
   const TEnemyKind& K = KindOf(Kind);
   TEnemy& E = Hostiles.FEnemies.emplace_back();
   E.Kind = Kind;
-  E.X = 60 + FRandom.Random(700);
+  E.X = 60 + Random.Random(700);
   E.Y = -100;
   E.HitPoints = K.HitPoints;
   E.Reward = K.Reward;
-  E.Speed = K.SpeedBase + (K.SpeedRange > 0 ? FRandom.Random(K.SpeedRange) : 0);
+  E.Speed = K.SpeedBase + (K.SpeedRange > 0 ? Random.Random(K.SpeedRange) : 0);
   E.Radius = K.Radius;
   E.CanFire = K.CanFire;
   E.FireInterval = K.FireInterval;
@@ -75,8 +66,8 @@ void TForm1::SpawnEnemy(int32_t Kind) {
 
 // Every step runs for each enemy that was not Gone when its turn came, even after an
 // earlier step of the same turn has destroyed it.
-void TForm1::RunEnemies() {
-  static const std::string SoundExplode = "explode";
+void RunEnemies(THostiles& Hostiles, TPlayerState& Player, TEffects& Effects, TShake& Shake,
+                const TScenery& Scenery, const TFrame& Frame) {
   for (size_t i = 0; i < Hostiles.FEnemies.size(); ++i) {
     TEnemy& E = Hostiles.FEnemies[i];
     if (E.Gone) continue;
@@ -92,8 +83,8 @@ void TForm1::RunEnemies() {
         E.Y += E.Speed + 2;
       } else {
         E.Arrived = true;
-        E.TargetY = FRandom.Random(300);
-        E.AimOffset = FRandom.Random(200) - 100;
+        E.TargetY = Frame.Random.Random(300);
+        E.AimOffset = Frame.Random.Random(200) - 100;
       }
     }
 
@@ -101,38 +92,38 @@ void TForm1::RunEnemies() {
       if (K.UpDownStep != 0) SteerTowards(E.VY, E.TargetY, E.Y, K.UpDownStep, K.UpDownLimit);
       E.Y += E.VY;
       if (E.TargetY - 10 < E.Y && E.Y < E.TargetY + 10) {
-        E.TargetY = FRandom.Random(300);
-        E.AimOffset = FRandom.Random(200) - 100;
+        E.TargetY = Frame.Random.Random(300);
+        E.AimOffset = Frame.Random.Random(200) - 100;
       }
     }
 
     // Ramming: the enemy's remaining strength hurts the player; no points, no bonus.
     if (Distance({Trunc(E.X), Trunc(E.Y)}, {Player.FPlayerX + 32, Player.FPlayerY + 32}) < E.Radius) {
       Player.FHealth -= E.HitPoints / 6;
-      SpawnExplosion(E.X, E.Y);
+      SpawnExplosion(Effects, Frame.Clock, E.X, E.Y);
       E.Y = 700;
       E.Gone = true;
-      StartShake(Scenery.FScrollSpeed * 5, 1000);
-      PlaySound(SoundExplode);
+      StartShake(Shake, Frame.Clock, Scenery.FScrollSpeed * 5, 1000);
+      Frame.Sounds.Play(snExplode);
     }
 
     // LastShotTick starts at 0, so a firing kind shoots in the frame it arrives.
-    const uint32_t Now = FClock.TickCount();
+    const uint32_t Now = Frame.Clock.TickCount();
     if (E.CanFire && E.Arrived && Now - E.LastShotTick > static_cast<uint32_t>(E.FireInterval)) {
-      SpawnEnemyShot(Trunc(E.X), Trunc(E.Y) + 30, E.ShotSpeed, E.ShotDamage, E.Gun);
+      SpawnEnemyShot(Hostiles, Trunc(E.X), Trunc(E.Y) + 30, E.ShotSpeed, E.ShotDamage, E.Gun);
       E.LastShotTick = Now;
-      if (E.Gun >= 0 && E.Gun < 5) PlaySound(GunSound(E.Gun));
+      if (E.Gun >= 0 && E.Gun < 5) Frame.Sounds.Play(GunSound(E.Gun));
     }
 
-    FSprites->DrawSprite(SlotEnemy, {128 * E.Kind, 0, 128 * E.Kind + 128, 100},
+    Frame.Sprites.DrawSprite(slEnemy, {128 * E.Kind, 0, 128 * E.Kind + 128, 100},
                          static_cast<float>(E.X + Shake.FShakeOffset - 32), static_cast<float>(E.Y), 1,
                          1, 0, 0, 0, kWhite, 255);
 
     if (E.Burning) {
       // The two draws in this order: across, then down.
-      const int32_t DX = FRandom.Random(32);
-      const int32_t DY = FRandom.Random(36);
-      SpawnSmoke(E.X + DX + 16, E.Y + DY + 16, 100);
+      const int32_t DX = Frame.Random.Random(32);
+      const int32_t DY = Frame.Random.Random(36);
+      SpawnSmoke(Effects, Frame, E.X + DX + 16, E.Y + DY + 16, 100);
     }
   }
 }

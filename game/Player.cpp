@@ -1,49 +1,34 @@
 // The player's plane: movement, the trigger, drawing, destruction.
-#include <array>
-#include <string>
-
+#include "game/Stages.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
-#include "platform/Sound.h"
+#include "platform/Random.h"
 #include "render/DXDirect3DSprites.h"
-#include "shell/Form1.h"
 
 namespace korvala {
 namespace {
 
-constexpr int32_t kSlotShip = 0;
-constexpr int32_t kWhite = 0xFFFFFF;
 constexpr int32_t kShipWidth = 128;   // one banking column of the plane picture
 constexpr int32_t kShipHeight = 80;   // only the first row of the picture is used
 constexpr int32_t kRightLimit = 672;  // 800 less the plane's width
 constexpr int32_t kBottomLimit = 536;
 constexpr int32_t kSmokeBelowHealth = 35;
 constexpr uint32_t kDeathDelay = 3000;  // ms from the destruction to the statistics
-constexpr int32_t ScreenStatistics = 7;
 
 // One step of drag: a velocity moves 1 towards 0.
 int32_t Drag(int32_t V) { return V > 0 ? V - 1 : V < 0 ? V + 1 : 0; }
-
-const std::string& GunSound(int32_t Gun) {
-  static const std::array<std::string, 5> Names = {"gun1", "gun2", "gun3", "gun4", "gun5"};
-  return Names[static_cast<size_t>(Gun)];
-}
-
-const std::string& ExplodeSound() {
-  static const std::string Name = "explode";
-  return Name;
-}
 
 }  // namespace
 
 // Momentum steering: the keys accelerate by 2 until the speed or the edge limit is
 // reached, drag takes 1 off every frame. Sideways the plane bounces off the edges;
 // vertically only the acceleration stops, so momentum carries it a little beyond.
-void TForm1::MovePlayer() {
-  if (FInput.State(isUp) && Player.FPlayerVY >= -6 && Player.FPlayerY > 0) Player.FPlayerVY -= 2;
-  if (FInput.State(isDown) && Player.FPlayerVY <= 6 && Player.FPlayerY < kBottomLimit) Player.FPlayerVY += 2;
-  if (FInput.State(isLeft) && Player.FPlayerVX >= -10 && Player.FPlayerX > 0) Player.FPlayerVX -= 2;
-  if (FInput.State(isRight) && Player.FPlayerVX <= 10 && Player.FPlayerX < kRightLimit) Player.FPlayerVX += 2;
+void MovePlayer(TPlayerState& Player, const TFrame& Frame) {
+  const TDXInput& Input = Frame.Input;
+  if (Input.State(isUp) && Player.FPlayerVY >= -6 && Player.FPlayerY > 0) Player.FPlayerVY -= 2;
+  if (Input.State(isDown) && Player.FPlayerVY <= 6 && Player.FPlayerY < kBottomLimit) Player.FPlayerVY += 2;
+  if (Input.State(isLeft) && Player.FPlayerVX >= -10 && Player.FPlayerX > 0) Player.FPlayerVX -= 2;
+  if (Input.State(isRight) && Player.FPlayerVX <= 10 && Player.FPlayerX < kRightLimit) Player.FPlayerVX += 2;
   if ((Player.FPlayerX < 0 && Player.FPlayerVX < 0) || (Player.FPlayerX > kRightLimit && Player.FPlayerVX > 0)) {
     Player.FPlayerVX = -Player.FPlayerVX;
   }
@@ -56,13 +41,13 @@ void TForm1::MovePlayer() {
 // One trigger pull costs one round whether it fires one shot or two. A twin gun's
 // shots leave 30 px below the plane's top, the single shot from the top edge; x + 59
 // centres the 10 px shot picture on the 128 px plane.
-void TForm1::FirePlayerGun() {
+void FirePlayerGun(TPlayerState& Player, const TFrame& Frame) {
   const int32_t g = Player.FCurrentGun;
   TGun& Gun = Player.FGuns[static_cast<size_t>(g)];
-  const uint32_t Now = FClock.TickCount();
-  if (!FInput.State(isButton1) || Gun.Ammo <= 0) return;
+  const uint32_t Now = Frame.Clock.TickCount();
+  if (!Frame.Input.State(isButton1) || Gun.Ammo <= 0) return;
   if (Now - Player.FLastFireTick <= static_cast<uint32_t>(Gun.FireInterval)) return;
-  PlaySound(GunSound(g));
+  Frame.Sounds.Play(GunSound(g));
   if (Gun.Twin) {
     Player.FShots.push_back(TShot{Player.FPlayerX + 59 + Gun.PairOffset, Player.FPlayerY + 30, g, Gun.Trail});
     Player.FShots.push_back(TShot{Player.FPlayerX + 59 - Gun.PairOffset, Player.FPlayerY + 30, g, Gun.Trail});
@@ -76,44 +61,41 @@ void TForm1::FirePlayerGun() {
 // The plane banks with its sideways speed: picture column 0 (hard left) to 10 (hard
 // right). A damaged plane smokes. In the frame of the destruction the plane is still
 // drawn, then bursts into debris; CheckPlayerDestroyed removes it at the frame's end.
-void TForm1::DrawPlayer() {
+void DrawPlayer(const TPlayerState& Player, TEffects& Effects, const TShake& Shake, const TFrame& Frame) {
   if (!Player.FPlayerDead) {
     const int32_t c = Player.FPlayerVX / 2 + 5;
     const TRect Source{kShipWidth * c, 0, kShipWidth * c + kShipWidth, kShipHeight};
-    FSprites->DrawSprite(kSlotShip, Source, static_cast<float>(Player.FPlayerX + Shake.FShakeOffset),
+    Frame.Sprites.DrawSprite(slShip, Source, static_cast<float>(Player.FPlayerX + Shake.FShakeOffset),
                          static_cast<float>(Player.FPlayerY), 1, 1, 0, 0, 0, kWhite, 255);
     if (Player.FHealth < kSmokeBelowHealth) {
-      SpawnSmoke(Player.FPlayerX + 50 + FRandom.Random(20), Player.FPlayerY + 20, 100);
+      SpawnSmoke(Effects, Frame, Player.FPlayerX + 50 + Frame.Random.Random(20), Player.FPlayerY + 20, 100);
     }
   }
   if (Player.FHealth < 0 && !Player.FPlayerDead) {
-    const int32_t Pieces = 50 + FRandom.Random(50);
+    const int32_t Pieces = 50 + Frame.Random.Random(50);
     for (int32_t i = 0; i < Pieces; ++i) {
-      const int32_t X = Player.FPlayerX + FRandom.Random(50) - 25;
-      const int32_t Y = Player.FPlayerY + FRandom.Random(50) - 25;
-      const int32_t Heading = FRandom.Random(360);
-      const int32_t Speed = FRandom.Random(20) + 10;
-      SpawnDebris(X, Y, Heading, Speed);
+      const int32_t X = Player.FPlayerX + Frame.Random.Random(50) - 25;
+      const int32_t Y = Player.FPlayerY + Frame.Random.Random(50) - 25;
+      const int32_t Heading = Frame.Random.Random(360);
+      const int32_t Speed = Frame.Random.Random(20) + 10;
+      SpawnDebris(Effects, Frame, X, Y, Heading, Speed);
     }
   }
 }
 
 // Health below 0 destroys the plane: it is moved off the screen (where movement, the
 // trigger and the collisions still act on it) and the mission ends more than 3000 ms
-// later. Health exactly 0 still flies.
-void TForm1::CheckPlayerDestroyed() {
+// later: true once that time has passed. Health exactly 0 still flies.
+bool CheckPlayerDestroyed(TPlayerState& Player, TShake& Shake, const TFrame& Frame) {
   if (!Player.FPlayerDead && Player.FHealth < 0) {
     Player.FPlayerX = 1000;
     Player.FPlayerY = -200;
-    Player.FDeathTick = FClock.TickCount();
+    Player.FDeathTick = Frame.Clock.TickCount();
     Player.FPlayerDead = true;
-    StartShake(20, 5000);
-    PlaySound(ExplodeSound());
+    StartShake(Shake, Frame.Clock, 20, 5000);
+    Frame.Sounds.Play(snExplode);
   }
-  if (Player.FPlayerDead && FClock.TickCount() - Player.FDeathTick > kDeathDelay) {
-    Flow.FMode = 1;
-    Flow.FScreen = ScreenStatistics;
-  }
+  return Player.FPlayerDead && Frame.Clock.TickCount() - Player.FDeathTick > kDeathDelay;
 }
 
 }  // namespace korvala

@@ -1,7 +1,7 @@
 // The mission script runner: steps entered and advanced by time, the launch queue.
-#include "frontend/Settings.h"
+#include "game/Stages.h"
 #include "platform/Clock.h"
-#include "shell/Form1.h"
+#include "platform/Random.h"
 
 namespace korvala {
 
@@ -18,14 +18,25 @@ bool MoreThan(uint32_t Now, uint32_t Since, int32_t Limit) {
 
 }  // namespace
 
+// A new message replaces the old one at once and restarts the animation, also when
+// the text is the same.
+void ShowInfoText(THud& Hud, IClock& Clock, const std::string& Text) {
+  Hud.FInfoText = Text;
+  Hud.FInfoTick = Clock.TickCount();
+}
+
 // One frame of the runner: enter the current step once, time it, keep an "ATTACK" step
-// queueing and launch at most one queued enemy.
-void TForm1::RunMissionScript() {
-  if (Runner.FMission < 0 || Runner.FMission >= static_cast<int32_t>(Campaign.FMissions.size())) return;
+// queueing and launch at most one queued enemy. A "JUMP" step's progress and the end
+// of the mission are reported; the form stores and acts on them.
+TScriptReport RunMissionScript(TRunner& Runner, TCampaign& Campaign, TScenery& Scenery, THud& Hud,
+                               THostiles& Hostiles, const TFrame& Frame) {
+  TScriptReport Report;
+  IClock& Clock = Frame.Clock;
+  if (Runner.FMission < 0 || Runner.FMission >= static_cast<int32_t>(Campaign.FMissions.size())) return Report;
   TMission& Mission = Campaign.FMissions[static_cast<size_t>(Runner.FMission)];
   // A script without its closing step would walk off its end; such scripts are rejected
   // when the catalogue is built, so this only guards hand-made ones.
-  if (Runner.FStep < 0 || Runner.FStep >= static_cast<int32_t>(Mission.size())) return;
+  if (Runner.FStep < 0 || Runner.FStep >= static_cast<int32_t>(Mission.size())) return Report;
   TMissionStep* S = &Mission[static_cast<size_t>(Runner.FStep)];
 
   if (!S->Started) {
@@ -36,14 +47,14 @@ void TForm1::RunMissionScript() {
       Scenery.FTerrainCount = S->TerrainCount;
       Scenery.FTerrainKind = S->TerrainKind;
       Scenery.FScrollSpeed = S->ScrollSpeed;
-      if (Runner.FStep == 0) ScatterScenery();
+      if (Runner.FStep == 0) ScatterScenery(Scenery, Frame.Random);
     }
-    if (!S->Text.empty()) ShowInfoText(S->Text);
+    if (!S->Text.empty()) ShowInfoText(Hud, Clock, S->Text);
     for (const TSpawnGroup& Group : S->Groups) {
       for (int32_t i = 0; i < Group.Count; ++i) {
         Runner.FSpawnQueue.push_back(Group.EnemyKind);
         Runner.FLaunchGap = kGroupGap;
-        Runner.FLastLaunchTick = FClock.TickCount();
+        Runner.FLastLaunchTick = Clock.TickCount();
       }
     }
     S->Started = true;
@@ -51,38 +62,33 @@ void TForm1::RunMissionScript() {
 
   if (S->Duration != 0) {
     if (!Runner.FStepTiming) {
-      Runner.FStepStart = FClock.TickCount();
+      Runner.FStepStart = Clock.TickCount();
       Runner.FStepTiming = true;
     }
-    if (MoreThan(FClock.TickCount(), Runner.FStepStart, S->Duration)) {
+    if (MoreThan(Clock.TickCount(), Runner.FStepStart, S->Duration)) {
       ++Runner.FStep;
       Runner.FStepTiming = false;
-      if (Runner.FStep >= static_cast<int32_t>(Mission.size())) return;
+      if (Runner.FStep >= static_cast<int32_t>(Mission.size())) return Report;
       S = &Mission[static_cast<size_t>(Runner.FStep)];
     }
-    if (S->Kind == "JUMP") StoreProgress(*FIni, Settings, S->Number);
-    if (S->Kind == "END") {
-      Flow.FMode = 1;
-      Flow.FScreen = 7;
-    }
-    if (S->Kind == "END_DEMO") {
-      Flow.FMode = 1;
-      Flow.FScreen = 999;
-    }
+    if (S->Kind == "JUMP") Report.Progress = S->Number;
+    if (S->Kind == "END") Report.EndScreen = scStatistics;
+    if (S->Kind == "END_DEMO") Report.EndScreen = scThanks;
   }
 
-  if (S->Kind == "ATTACK" && MoreThan(FClock.TickCount(), Runner.FLastAttackTick, S->Number)) {
-    Runner.FSpawnQueue.push_back(FRandom.Random(S->EnemyKinds));
-    Runner.FLaunchGap = kAttackGap + FRandom.Random(250);
-    Runner.FLastAttackTick = FClock.TickCount();
+  if (S->Kind == "ATTACK" && MoreThan(Clock.TickCount(), Runner.FLastAttackTick, S->Number)) {
+    Runner.FSpawnQueue.push_back(Frame.Random.Random(S->EnemyKinds));
+    Runner.FLaunchGap = kAttackGap + Frame.Random.Random(250);
+    Runner.FLastAttackTick = Clock.TickCount();
   }
 
   if (Runner.FLaunchCursor < static_cast<int32_t>(Runner.FSpawnQueue.size()) - 1 &&
-      MoreThan(FClock.TickCount(), Runner.FLastLaunchTick, Runner.FLaunchGap)) {
+      MoreThan(Clock.TickCount(), Runner.FLastLaunchTick, Runner.FLaunchGap)) {
     ++Runner.FLaunchCursor;
-    SpawnEnemy(Runner.FSpawnQueue[static_cast<size_t>(Runner.FLaunchCursor)]);
-    Runner.FLastLaunchTick = FClock.TickCount();
+    SpawnEnemy(Hostiles, Frame.Random, Runner.FSpawnQueue[static_cast<size_t>(Runner.FLaunchCursor)]);
+    Runner.FLastLaunchTick = Clock.TickCount();
   }
+  return Report;
 }
 
 }  // namespace korvala

@@ -29,6 +29,9 @@ enum TScreenId : int32_t {
   scThanks = 999,
 };
 
+// A frame is drawn when more than this many ms have passed since the last one.
+inline constexpr uint32_t kFrameGap = 34;
+
 // The frame cycle and the top-level modes: whole run.
 struct TFlow {
   int32_t FMode = mdIntro;      // a TMode

@@ -44,6 +44,11 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+// A colour: 0x00BBGGRR, or negative for a system colour (index in the low byte).
+// Drawing a picture in white leaves its own colours.
+using TColor = int32_t;
+constexpr TColor kWhite = 0xFFFFFF;
+
 // Modifier keys held with a key or mouse event.
 enum TShiftFlag : uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
 using TShiftState = uint8_t;

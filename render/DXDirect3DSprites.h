@@ -23,9 +23,6 @@ class TBitmap;
 class TXSErrorLog;
 class TStream;
 
-// 0x00BBGGRR, or negative for a system colour (index in the low byte).
-using TColor = int32_t;
-
 // One texture slot. Without a texture (decoding failed) the slot draws nothing.
 struct TDXTextureItem {
   bool HasTexture = false;

@@ -23,9 +23,6 @@ namespace korvala {
 class TBitmap;
 class TXSErrorLog;
 
-// 0x00BBGGRR, or negative for a system colour (index in the low byte).
-using TColor = int32_t;
-
 // One off-screen surface of the list.
 struct TDXSurfaceItem {
   std::shared_ptr<TSurface> Surface;  // empty when its creation failed

@@ -19,9 +19,6 @@ namespace korvala {
 
 class TStream;
 
-// 0x00BBGGRR, or negative for a system colour (index in the low byte).
-using TColor = int32_t;
-
 // One glyph's cell in the glyph sheet (left and top inclusive, right and bottom
 // exclusive) and its placement: the cell's top sits Ascent pixels above the baseline.
 struct TXSCharacter {

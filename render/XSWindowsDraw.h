@@ -14,12 +14,10 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/Types.h"
 #include "resources/XSPackage.h"
 
 namespace korvala {
-
-// 0x00BBGGRR, or negative for a system colour (index in the low byte).
-using TColor = int32_t;
 
 // ---- The raster layer --------------------------------------------------------------
 // A picture of one bit per pixel: 1 is white (background), 0 black (text).

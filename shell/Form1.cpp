@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include "frontend/Hud.h"
+#include "frontend/Settings.h"
+#include "game/AssetManifest.h"
+#include "game/Stages.h"
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/Failure.h"
@@ -12,20 +16,15 @@
 #include "render/DXDirect3DSprites.h"
 #include "render/XSFontEngine.h"
 #include "resources/XSPackage.h"
-#include "shell/AssetManifest.h"
 #include "shell/Replay.h"
 #include "shell/XSTimer.h"
 
 namespace korvala {
 
 namespace {
-constexpr uint32_t kFrameGap = 34;        // a frame needs more than this since the last
 constexpr uint32_t kIntroRestart = 10000;
 constexpr uint32_t kSplashTime = 3000;
 constexpr uint32_t kLogoTime = 6000;
-constexpr int32_t kSlotSplash = 10;
-constexpr int32_t kSlotLogo = 11;
-constexpr TColor kWhite = 0xFFFFFF;
 
 // Lines at CR LF, CR or LF; a break at the very end starts no further line.
 std::vector<std::string> SplitLines(const std::string& Text) {
@@ -75,9 +74,14 @@ void TForm1::TTapeCall::Drop() {
   FRuns = false;
 }
 
-void TForm1::PlaySound(const std::string& Name) {
+void TForm1::Play(TSound Sound) {
+  const std::string& Name = kSoundAssets[static_cast<size_t>(Sound)].Name;
   FTape->SoundPlayed(Name);
   FWaveList.Play(Name);
+}
+
+TFrame TForm1::Frame() {
+  return TFrame{FClock, FRandom, *FSprites, *this, FInput, Settings.FHighGraphics};
 }
 
 void TForm1::FormCreate() {
@@ -99,7 +103,7 @@ void TForm1::CreateSteps() {
   Runner.FLaunchCursor = -1;
   FRandom.Randomize(FClock);
   FWindow.HideCursor();
-  Flow.FMode = 0;
+  Flow.FMode = mdIntro;
   FIni = std::make_unique<TIniFile>(JoinPath(FProgramDirectory, "config.ini"));
   Scenery.FCloudAlpha = 50;
   Scenery.FCloudAlphaRange = 50;
@@ -258,13 +262,13 @@ void TForm1::DrawFrame() {
   FInput.Update();
   FTape->InputRead(FInput);
   FSprites->BeginFrame(kWhite);
-  if (Flow.FMode == 0) RunIntro();
-  if (Flow.FMode == 1) DrawMenuScreen();
-  if (Flow.FMode == 2) {
+  if (Flow.FMode == mdIntro) RunIntro();
+  if (Flow.FMode == mdMenus) DrawMenuScreen();
+  if (Flow.FMode == mdGame) {
     if (!FWindow.Active()) {
       Flow.FPaused = true;
-      Flow.FMode = 1;
-      Flow.FScreen = 1;
+      Flow.FMode = mdMenus;
+      Flow.FScreen = scMain;
     }
     // A paused game skips its frame. The cleared frame is dropped rather than shown,
     // so the screen keeps the last picture until the menu draws at the next call.
@@ -297,34 +301,49 @@ void TForm1::RunIntro() {
   if (FClock.TickCount() - Flow.FIntroStart > kIntroRestart) Flow.FIntroStart = FClock.TickCount();
   const uint32_t T = FClock.TickCount() - Flow.FIntroStart;
   if (T < kSplashTime) {
-    FSprites->DrawTexture(kSlotSplash, 255, 0, 0);
+    FSprites->DrawTexture(slSplash, 255, 0, 0);
   } else if (T < kLogoTime) {
-    FSprites->DrawTexture(kSlotLogo, 255, 0, 0);
+    FSprites->DrawTexture(slLogo, 255, 0, 0);
   } else if (T > kLogoTime) {
-    Flow.FScreen = 1;
-    Flow.FMode = 1;
+    Flow.FScreen = scMain;
+    Flow.FMode = mdMenus;
   }
 }
 
 // The game frame after the pause check, in painting order: later stages cover
 // earlier ones. A stage that ends the mission does not stop the frame.
 void TForm1::RunGameFrame() {
-  RunMissionScript();
-  MovePlayer();
-  UpdateShake();
-  if (Settings.FHighGraphics) RunWaterAndTerrain();
-  FirePlayerGun();
-  RunEnemies();
-  RunPlayerShots();
-  RunEnemyShots();
-  RunDebris();
-  RunBonuses();
-  DrawPlayer();
-  RunSmoke();
-  RunExplosions();
-  if (Settings.FHighGraphics) RunClouds();
-  DrawHud();
-  CheckPlayerDestroyed();
+  const TFrame F = Frame();
+  const TScriptReport Script = RunMissionScript(Runner, Campaign, Scenery, Hud, Hostiles, F);
+  TakeScriptReport(Script);
+  MovePlayer(Player, F);
+  UpdateShake(Shake, F);
+  if (F.HighGraphics) RunWaterAndTerrain(Scenery, Shake, F);
+  FirePlayerGun(Player, F);
+  RunEnemies(Hostiles, Player, Effects, Shake, Scenery, F);
+  RunPlayerShots(Player, Hostiles, Effects, Score, Shake, F);
+  RunEnemyShots(Hostiles, Player, Shake, Scenery, F);
+  RunDebris(Effects, Shake, F);
+  RunBonuses(Hostiles, Player, Score, Hud, Shake, F);
+  DrawPlayer(Player, Effects, Shake, F);
+  RunSmoke(Effects, Shake, F);
+  RunExplosions(Effects, Shake, F);
+  if (F.HighGraphics) RunClouds(Scenery, F);
+  DrawHud(Player, Hud, Shake, F, *FFontEngine);
+  if (CheckPlayerDestroyed(Player, Shake, F)) EndMission(scStatistics);
+}
+
+// A "JUMP" step's progress is stored in the profile at once; an ended script ends the
+// mission.
+void TForm1::TakeScriptReport(const TScriptReport& Report) {
+  if (Report.Progress) StoreProgress(*FIni, Settings, *Report.Progress);
+  if (Report.EndScreen != scNone) EndMission(Report.EndScreen);
+}
+
+// The mission is over: the menus show Screen from the next frame on.
+void TForm1::EndMission(TScreenId Screen) {
+  Flow.FMode = mdMenus;
+  Flow.FScreen = Screen;
 }
 
 }  // namespace korvala

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "frontend/Settings.h"
-#include "game/Catalogue.h"
-#include "game/GameTypes.h"
+#include "game/Frame.h"
+#include "game/Stages.h"
 #include "game/State.h"
 #include "platform/FormWindow.h"
 #include "platform/Random.h"
@@ -56,7 +56,7 @@ struct TFormServices {
 // part is shown), or not saved (Error not empty). Windows-1257.
 std::string ScreenshotNotice(const std::string& FileName, const std::string& Error);
 
-class TForm1 : public TComponent, public IFormEvents {
+class TForm1 : public TComponent, public IFormEvents, private IGameSounds {
  public:
   explicit TForm1(const TFormServices& Services);
   ~TForm1() override;  // runs FormDestroy if it has not run
@@ -76,39 +76,11 @@ class TForm1 : public TComponent, public IFormEvents {
 
   // The launch action of the mission start screen; called with the handlers' lock held.
   void StartMission();
-  // Restarts the view shake.
-  void StartShake(int32_t Amplitude, int32_t Duration);
-  // Puts a message on the ticker and restarts its animation.
-  void ShowInfoText(const std::string& Text);
-
-  // ---- The game frame's stages, in the order RunGameFrame calls them, and the
-  // operations they share. Each runs on the frame thread under the form's lock. ----
-  void RunMissionScript();       // game/Runner.cpp
-  void MovePlayer();             // game/Player.cpp
-  void UpdateShake();            // game/Scenery.cpp
-  void RunWaterAndTerrain();     // game/Scenery.cpp
-  void FirePlayerGun();          // game/Player.cpp
-  void RunEnemies();             // game/Enemies.cpp
-  void RunPlayerShots();         // game/Projectiles.cpp
-  void RunEnemyShots();          // game/Projectiles.cpp
-  void RunDebris();              // game/Effects.cpp
-  void RunBonuses();             // game/Projectiles.cpp
-  void DrawPlayer();             // game/Player.cpp
-  void RunSmoke();               // game/Effects.cpp
-  void RunExplosions();          // game/Effects.cpp
-  void RunClouds();              // game/Scenery.cpp
-  void DrawHud();                // frontend/Hud.cpp
-  void CheckPlayerDestroyed();   // game/Player.cpp
-
-  void ScatterScenery();                                                       // game/Scenery.cpp
-  void SpawnEnemy(int32_t Kind);                                               // game/Enemies.cpp
-  static double Distance(TPoint A, TPoint B);                                  // game/Projectiles.cpp
-  void SpawnEnemyShot(int32_t X, int32_t Y, int32_t Speed, int32_t Damage, int32_t Frame);
-  void SpawnBonus(double X, double Y, double Speed);                           // game/Projectiles.cpp
-  void SpawnExplosion(double X, double Y);                                     // game/Effects.cpp
-  void SpawnSmoke(double X, double Y, double MaxSize);                         // game/Effects.cpp
-  void SpawnDebris(double X, double Y, double Heading, double Speed);          // game/Effects.cpp
-  static int32_t CountSpaces(std::string_view Text);                           // frontend/Hud.cpp
+  // What the game frame's stages work with besides the state: the form's clock, its
+  // generator, sprites and input, and the form as the sound sink.
+  TFrame Frame();
+  // What the script runner reported in a frame: stores a progress, ends the mission.
+  void TakeScriptReport(const TScriptReport& Report);
 
   // Window handlers, on the window thread.
   void FormKeyDown(uint16_t Key, TShiftState Shift) override;
@@ -171,7 +143,8 @@ class TForm1 : public TComponent, public IFormEvents {
   void DrawMenuScreen();
   int32_t ShownMail() const;
   void RunGameFrame();
-  void PlaySound(const std::string& Name);  // plays by name; the tape hears it
+  void EndMission(TScreenId Screen);
+  void Play(TSound Sound) override;  // the tape hears it
   void DrawFrame();                          // DoFrame's work, under the lock
   // Notices waiting for the ticker (frontend/Hud.cpp). The held ones are no game state:
   // a notice reaches the game, and the tape, only when PutNotice shows it.

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "game/AssetManifest.h"
 #include "platform/Image.h"
 #include "resources/XSPackage.h"
-#include "shell/AssetManifest.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
 

@@ -41,7 +41,7 @@ class HudTest : public test::TFormFixture {
     Form.Hud.FInfoTick = Clock.TickCount() - 10000;  // the ticker idle
   }
   // One DrawHud in a frame of its own: the frame's draws.
-  TDrawList Hud() { return Stage(&TForm1::DrawHud); }
+  TDrawList Hud() { return Stage(test::TFormStage::DrawHud); }
   std::array<int32_t, 5> Lifts() const {
     std::array<int32_t, 5> Out{};
     for (size_t g = 0; g < 5; ++g) Out[g] = Form.Player.FGuns[g].IconLift;
@@ -169,7 +169,7 @@ TEST_F(HudTest, EverySpaceWidensThePanelByFifteen) {
   };
   const Case Cases[] = {{"abcde", 10 + 40 - 800}, {"a b c", 10 + 40 + 30 - 800}, {"", 40 - 800}, {"  ", 4 + 40 + 30 - 800}};
   for (const Case& C : Cases) {
-    Form.ShowInfoText(C.Text);
+    ShowInfoText(Form.Hud, Form.Frame().Clock, C.Text);
     Clock.Advance(500);
     const std::vector<TDrawCommand> Panel = OfSlot(Hud(), 18);
     ASSERT_EQ(Panel.size(), 1u) << C.Text;
@@ -224,9 +224,9 @@ TEST_F(HudTest, DestroyedPlaneLeavesOnlyTheGunIcons) {
 }
 
 TEST_F(HudTest, ShowInfoTextRestartsEvenWithTheSameText) {
-  Form.ShowInfoText("abc");
+  ShowInfoText(Form.Hud, Form.Frame().Clock, "abc");
   Clock.Advance(1000);
-  Form.ShowInfoText("abc");
+  ShowInfoText(Form.Hud, Form.Frame().Clock, "abc");
   EXPECT_EQ(Form.Hud.FInfoTick, Clock.TickCount());
   EXPECT_EQ(Form.Hud.FInfoText, "abc");
 }
@@ -237,7 +237,7 @@ TEST(HudCountSpaces, CountsSpaceCharactersOnly) {
     int32_t Spaces;
   };
   for (const Case& C : {Case{"", 0}, Case{"abc", 0}, Case{" a  b ", 4}, Case{"a\tb\nc", 0}}) {
-    EXPECT_EQ(TForm1::CountSpaces(C.Text), C.Spaces) << C.Text;
+    EXPECT_EQ(CountSpaces(C.Text), C.Spaces) << C.Text;
   }
 }
 

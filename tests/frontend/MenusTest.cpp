@@ -436,7 +436,7 @@ TEST_F(MenusTest, StatisticsShowTheLastMissionsHitsAndShots) {
       Form.Hostiles.FEnemies[0].Y = i < Hits ? 300 : -900;
       Form.Hostiles.FEnemies[0].HitPoints = 1000;
       Form.Player.FShots.push_back(TShot{432, 332, 0, false});
-      Stage(&TForm1::RunPlayerShots);
+      Stage(test::TFormStage::RunPlayerShots);
     }
     Form.Flow.FMode = 1;
     Form.Flow.FScreen = 7;

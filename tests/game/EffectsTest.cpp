@@ -23,7 +23,7 @@ class EffectsTest : public test::TFormFixture {
   }
 
   // One pass inside a frame bracket: what it drew.
-  TDrawList Pass(void (TForm1::*Step)()) { return Stage(Step); }
+  TDrawList Pass(void (*Step)(TForm1&)) { return Stage(Step); }
   TSmokePuff& AddPuff(int32_t X, int32_t Y, int32_t Size, int32_t MaxSize, uint32_t LastTick,
                       int32_t Angle = 0) {
     Form.Effects.FSmoke.push_back({X, Y, Size, MaxSize, LastTick, Angle, false});
@@ -54,9 +54,9 @@ TEST_F(EffectsTest, CreatingStoresTruncatedValuesAndOnlyExplosionsWithoutHighGra
     const uint32_t Now = Clock.TickCount();
     TRandom Expected = Form.FRandom;
 
-    Form.SpawnExplosion(-10.7, 20.9);
-    Form.SpawnSmoke(-3.5, 99.99, 70.9);
-    Form.SpawnDebris(5.5, -0.5, 359.9, 12.7);
+    SpawnExplosion(Form.Effects, Form.Frame().Clock, -10.7, 20.9);
+    SpawnSmoke(Form.Effects, Form.Frame(), -3.5, 99.99, 70.9);
+    SpawnDebris(Form.Effects, Form.Frame(), 5.5, -0.5, 359.9, 12.7);
 
     ASSERT_EQ(Form.Effects.FExplosions.size(), 1u);
     EXPECT_EQ(Form.Effects.FExplosions[0].StartTick, Now);
@@ -98,8 +98,8 @@ TEST_F(EffectsTest, CreatingStoresTruncatedValuesAndOnlyExplosionsWithoutHighGra
 TEST_F(EffectsTest, RandomPicturesAndAnglesCoverTheirRanges) {
   std::vector<int> Frames(3), Angles(360);
   for (int i = 0; i < 4000; ++i) {
-    Form.SpawnDebris(0, 0, 0, 0);
-    Form.SpawnSmoke(0, 0, 100);
+    SpawnDebris(Form.Effects, Form.Frame(), 0, 0, 0, 0);
+    SpawnSmoke(Form.Effects, Form.Frame(), 0, 0, 100);
     ++Frames.at(static_cast<size_t>(Form.Effects.FDebris.back().Frame));
     ++Angles.at(static_cast<size_t>(Form.Effects.FSmoke.back().Angle));
   }
@@ -118,7 +118,7 @@ TEST_F(EffectsTest, APuffGrowsAndSinksOnlyWhenMoreThanThirtyMsHavePassed) {
     SCOPED_TRACE(C.Since);
     Form.Effects.FSmoke.clear();
     TSmokePuff& P = AddPuff(100, 200, 30, 100, Now - C.Since);
-    Pass(&TForm1::RunSmoke);
+    Pass(test::TFormStage::RunSmoke);
     EXPECT_EQ(P.Size, C.Size);
     EXPECT_EQ(P.Y, C.Y);
     EXPECT_EQ(P.LastTick, C.Size == 30 ? Now - C.Since : Now);
@@ -128,7 +128,7 @@ TEST_F(EffectsTest, APuffGrowsAndSinksOnlyWhenMoreThanThirtyMsHavePassed) {
 TEST_F(EffectsTest, APuffIsDrawnScaledAboutItsMiddleFadingWithItsSize) {
   Form.Shake.FShakeOffset = 5;
   AddPuff(100, 200, 48, 100, Clock.TickCount() - 31, 45);
-  const std::vector<TDrawCommand> Draws = OfSlot(Pass(&TForm1::RunSmoke), SlotSmoke);
+  const std::vector<TDrawCommand> Draws = OfSlot(Pass(test::TFormStage::RunSmoke), SlotSmoke);
   ASSERT_EQ(Draws.size(), 1u);
   const TDrawCommand& C = Draws[0];
   EXPECT_EQ(C.Source, (TRect{0, 0, 50, 50}));
@@ -155,12 +155,12 @@ TEST_F(EffectsTest, APuffsLifeByMaxSize) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.MaxSize);
     Form.Effects.FSmoke.clear();
-    Form.SpawnSmoke(300, 100, C.MaxSize);
+    SpawnSmoke(Form.Effects, Form.Frame(), 300, 100, C.MaxSize);
     const TSmokePuff& P = Form.Effects.FSmoke[0];
     int Shown = 0, DeadAt = -1;
     std::vector<uint32_t> Alphas;
     for (int f = 0; f < 45; ++f) {
-      for (const TDrawCommand& D : OfSlot(Pass(&TForm1::RunSmoke), SlotSmoke)) {
+      for (const TDrawCommand& D : OfSlot(Pass(test::TFormStage::RunSmoke), SlotSmoke)) {
         ++Shown;
         Alphas.push_back(D.Color >> 24);
       }
@@ -193,7 +193,7 @@ TEST_F(EffectsTest, APieceFliesAlongItsHeadingAndFallsTenPerStep) {
     SCOPED_TRACE(testing::Message() << "heading " << C.Heading << " speed " << C.Speed);
     Form.Effects.FDebris.clear();
     TDebris& D = AddPiece(C.X, C.Y, C.Heading, C.Speed, C.Spin);
-    Pass(&TForm1::RunDebris);
+    Pass(test::TFormStage::RunDebris);
     EXPECT_EQ(D.X, C.WantX);
     EXPECT_EQ(D.Y, C.WantY);
     EXPECT_EQ(D.Spin, C.WantSpin);
@@ -208,7 +208,7 @@ TEST_F(EffectsTest, APieceStepsOnlyWhenMoreThanTwentyMsHavePassed) {
     Form.Effects.FDebris.clear();
     TDebris& D = AddPiece(100, 200, 0, 10);
     D.LastTick = Clock.TickCount() - Since;
-    Pass(&TForm1::RunDebris);
+    Pass(test::TFormStage::RunDebris);
     EXPECT_EQ(D.Y, Since > 20 ? 220 : 200);
   }
 }
@@ -217,7 +217,7 @@ TEST_F(EffectsTest, APieceTrailsSmokeAndIsDrawnSpinningAboutItsMiddle) {
   Form.Shake.FShakeOffset = 3;
   AddPiece(100, 200, 90, 10, 5, 2);
   AddPiece(400, 300, 0, 0, 7, 1).Dead = true;
-  const std::vector<TDrawCommand> Draws = OfSlot(Pass(&TForm1::RunDebris), SlotParts);
+  const std::vector<TDrawCommand> Draws = OfSlot(Pass(test::TFormStage::RunDebris), SlotParts);
   ASSERT_EQ(Draws.size(), 1u);
   const TDrawCommand& C = Draws[0];
   EXPECT_EQ(C.Source, (TRect{40, 0, 60, 20}));
@@ -244,12 +244,12 @@ TEST_F(EffectsTest, APieceEndsAfterSevenHundredMsWithOneLastStep) {
     Form.Effects.FSmoke.clear();
     TDebris& D = AddPiece(100, 200, 0, 10);
     D.StartTick = Clock.TickCount() - Age;
-    EXPECT_EQ(OfSlot(Pass(&TForm1::RunDebris), SlotParts).size(), 1u);
+    EXPECT_EQ(OfSlot(Pass(test::TFormStage::RunDebris), SlotParts).size(), 1u);
     EXPECT_EQ(D.Dead, Age > 700);
     EXPECT_EQ(D.Y, 220);
     EXPECT_EQ(Form.Effects.FSmoke.size(), 1u);
     Clock.Advance(35);
-    EXPECT_EQ(OfSlot(Pass(&TForm1::RunDebris), SlotParts).size(), Age > 700 ? 0u : 1u);
+    EXPECT_EQ(OfSlot(Pass(test::TFormStage::RunDebris), SlotParts).size(), Age > 700 ? 0u : 1u);
     EXPECT_EQ(D.Y, Age > 700 ? 220 : 240);
     EXPECT_EQ(Form.Effects.FSmoke.size(), Age > 700 ? 1u : 2u);
   }
@@ -266,7 +266,7 @@ TEST_F(EffectsTest, ExplosionFramesByAgeAndNothingFromFourHundredMs) {
     Form.Effects.FExplosions.clear();
     Form.Effects.FExplosions.push_back({Clock.TickCount() - C.Age, 50, -20});
     TRandom Expected = Form.FRandom;
-    const std::vector<TDrawCommand> Draws = OfSlot(Pass(&TForm1::RunExplosions), SlotExplode);
+    const std::vector<TDrawCommand> Draws = OfSlot(Pass(test::TFormStage::RunExplosions), SlotExplode);
     ASSERT_EQ(Draws.size(), C.Frame < 0 ? 0u : 1u);
     if (C.Frame < 0) {
       EXPECT_EQ(Form.FRandom.Seed(), Expected.Seed());  // no angle for a finished one
@@ -291,20 +291,20 @@ TEST_F(EffectsTest, AgesAreCountedAcrossTheTickCounterWrap) {
   Form.Effects.FDebris.push_back({});
   Form.Effects.FDebris.back().StartTick = 0xFFFFFF00u;  // 512 ms old: alive
   AddPuff(0, 0, 30, 100, 0xFFFFFFF0u);           // 272 ms since its last step: grows
-  const std::vector<TDrawCommand> Explosions = OfSlot(Pass(&TForm1::RunExplosions), SlotExplode);
+  const std::vector<TDrawCommand> Explosions = OfSlot(Pass(test::TFormStage::RunExplosions), SlotExplode);
   ASSERT_EQ(Explosions.size(), 1u);
   EXPECT_EQ(Explosions[0].Source.Left, 256);
-  Pass(&TForm1::RunDebris);
+  Pass(test::TFormStage::RunDebris);
   EXPECT_FALSE(Form.Effects.FDebris[0].Dead);
-  Pass(&TForm1::RunSmoke);
+  Pass(test::TFormStage::RunSmoke);
   EXPECT_EQ(Form.Effects.FSmoke[0].Size, 32);
 }
 
 // In the game frame debris lies under smoke, and smoke under explosions; a piece's
 // trail puff of this frame is already shown.
 TEST_F(EffectsTest, PaintingOrderInTheGameFrame) {
-  Form.SpawnExplosion(300, 300);
-  Form.SpawnDebris(200, 200, 90, 5);
+  SpawnExplosion(Form.Effects, Form.Frame().Clock, 300, 300);
+  SpawnDebris(Form.Effects, Form.Frame(), 200, 200, 90, 5);
   Clock.Advance(35);
   const TDrawList List = Frame();
   int LastParts = -1, FirstSmoke = -1, LastSmoke = -1, FirstExplode = -1;

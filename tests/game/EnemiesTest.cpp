@@ -26,7 +26,7 @@ class EnemiesTest : public test::TFormFixture {
   }
 
   // The enemy stage inside a frame bracket: what it drew.
-  TDrawList Run() { return Stage(&TForm1::RunEnemies); }
+  TDrawList Run() { return Stage(test::TFormStage::RunEnemies); }
 };
 
 TEST_F(EnemiesTest, SpawnEnemyMakesEachKindFromItsRow) {
@@ -49,7 +49,7 @@ TEST_F(EnemiesTest, SpawnEnemyMakesEachKindFromItsRow) {
     TRandom Expected = Form.FRandom;
     const int32_t WantX = 60 + Expected.Random(700);
     const int32_t WantSpeed = C.SpeedBase + (C.SpeedRange ? Expected.Random(C.SpeedRange) : 0);
-    Form.SpawnEnemy(C.Kind);
+    SpawnEnemy(Form.Hostiles, Form.FRandom, C.Kind);
     const TEnemy& E = Form.Hostiles.FEnemies.back();
     EXPECT_EQ(Form.FRandom.Seed(), Expected.Seed());  // no draw beyond x and speed
     EXPECT_EQ(E.Kind, C.Kind);
@@ -78,7 +78,7 @@ TEST_F(EnemiesTest, SpawnedXCoversSixtyToSevenFiftyNineAndSpeedsTheirRanges) {
   std::set<double> Xs;
   std::set<int32_t> Speeds[4];
   for (int i = 0; i < 5000; ++i) {
-    Form.SpawnEnemy(i % 4);
+    SpawnEnemy(Form.Hostiles, Form.FRandom, i % 4);
     Xs.insert(Form.Hostiles.FEnemies.back().X);
     Speeds[i % 4].insert(Form.Hostiles.FEnemies.back().Speed);
   }
@@ -93,7 +93,7 @@ TEST_F(EnemiesTest, SpawnedXCoversSixtyToSevenFiftyNineAndSpeedsTheirRanges) {
 // From y -100 the enemy falls Speed + 2 per frame, arrives in the first frame that
 // finds it at 100 or below the line, and a firing kind shoots in that very frame.
 TEST_F(EnemiesTest, EntryDescentArrivesAndFiresAtOnce) {
-  Form.SpawnEnemy(0);
+  SpawnEnemy(Form.Hostiles, Form.FRandom, 0);
   TEnemy& E = Form.Hostiles.FEnemies.back();
   const double Step = E.Speed + 2;
   int Frames = 0;
@@ -170,7 +170,7 @@ TEST_F(EnemiesTest, EntryEndsAtYOneHundred) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Y);
     Form.Hostiles.FEnemies.clear();
-    Form.SpawnEnemy(4);  // steers on neither axis
+    SpawnEnemy(Form.Hostiles, Form.FRandom, 4);  // steers on neither axis
     TEnemy& E = Form.Hostiles.FEnemies.back();
     E.Y = C.Y;
     Run();
@@ -180,7 +180,7 @@ TEST_F(EnemiesTest, EntryEndsAtYOneHundred) {
 }
 
 TEST_F(EnemiesTest, AnEnemyStillEnteringDoesNotFire) {
-  Form.SpawnEnemy(2);
+  SpawnEnemy(Form.Hostiles, Form.FRandom, 2);
   Form.Hostiles.FEnemies.back().Y = 50;
   Clock.Advance(5000);
   Run();
@@ -199,7 +199,7 @@ TEST_F(EnemiesTest, KindThreeAndUnknownKindsOverManyFrames) {
     Form.Hostiles.FEnemies.clear();
     Form.Hostiles.FEnemyShots.clear();
     Form.Player.FPlayerX = 700;  // far to one side
-    Form.SpawnEnemy(C.Kind);
+    SpawnEnemy(Form.Hostiles, Form.FRandom, C.Kind);
     const TEnemy& E = Form.Hostiles.FEnemies.back();
     const double X = E.X;
     std::set<double> Heights;
@@ -296,7 +296,7 @@ TEST_F(EnemiesTest, NewTargetOnlyStrictlyWithinTenPixels) {
 
 TEST_F(EnemiesTest, AimOffsetsAndTargetsStayInTheirRanges) {
   Form.Player.FPlayerX = 400;
-  for (int i = 0; i < 6; ++i) Form.SpawnEnemy(i % 3);
+  for (int i = 0; i < 6; ++i) SpawnEnemy(Form.Hostiles, Form.FRandom, i % 3);
   std::set<int32_t> Aims, Targets;
   Form.Player.FPlayerY = 5000;  // out of ramming reach
   for (int i = 0; i < 3000; ++i) {
@@ -490,7 +490,7 @@ TEST_F(EnemiesTest, ABurningEnemyTrailsSmoke) {
 // fires every 1500 ms once it has arrived.
 TEST_F(EnemiesTest, InTheGameFrameAnEnemyDescendsAndFiresInRhythm) {
   Form.Player.FPlayerY = 5000;  // out of reach
-  Form.SpawnEnemy(0);
+  SpawnEnemy(Form.Hostiles, Form.FRandom, 0);
   const TEnemy& E = Form.Hostiles.FEnemies[0];
   std::vector<uint32_t> ShotTicks;
   for (int i = 0; i < 120; ++i) {

@@ -38,7 +38,7 @@ TEST_F(PlayerTest, EachDirectionKeyAcceleratesAndDragTakesOneOff) {
     Form.Player.FPlayerY = 300;
     Form.Player.FPlayerVX = Form.Player.FPlayerVY = 0;
     Hold({C.Key});
-    Form.MovePlayer();
+    MovePlayer(Form.Player, Form.Frame());
     EXPECT_EQ(Form.Player.FPlayerVX, C.VX) << "key " << C.Key;
     EXPECT_EQ(Form.Player.FPlayerVY, C.VY) << "key " << C.Key;
     EXPECT_EQ(Form.Player.FPlayerX, 300 + C.VX) << "key " << C.Key;
@@ -57,7 +57,7 @@ TEST_F(PlayerTest, WithoutKeysVelocitiesDecayTowardsZero) {
     Form.Player.FPlayerY = 300;
     Form.Player.FPlayerVX = C.VX;
     Form.Player.FPlayerVY = C.VY;
-    Form.MovePlayer();
+    MovePlayer(Form.Player, Form.Frame());
     EXPECT_EQ(Form.Player.FPlayerVX, C.WantVX) << C.VX;
     EXPECT_EQ(Form.Player.FPlayerVY, C.WantVY) << C.VY;
     EXPECT_EQ(Form.Player.FPlayerX, 300 + C.WantVX);
@@ -69,7 +69,7 @@ TEST_F(PlayerTest, HoldingRightOvershootsTheEdgeBouncesAndSettlesThere) {
   Hold({keyRight});
   std::vector<int32_t> Speeds, Xs;
   for (int i = 0; i < 80; ++i) {
-    Form.MovePlayer();
+    MovePlayer(Form.Player, Form.Frame());
     Speeds.push_back(Form.Player.FPlayerVX);
     Xs.push_back(Form.Player.FPlayerX);
   }
@@ -90,7 +90,7 @@ TEST_F(PlayerTest, HoldingLeftMirrorsHoldingRight) {
   std::vector<int32_t> RightX, RightVX;
   Hold({keyRight});
   for (int i = 0; i < 60; ++i) {
-    Form.MovePlayer();
+    MovePlayer(Form.Player, Form.Frame());
     RightX.push_back(Form.Player.FPlayerX);
     RightVX.push_back(Form.Player.FPlayerVX);
   }
@@ -98,7 +98,7 @@ TEST_F(PlayerTest, HoldingLeftMirrorsHoldingRight) {
   Form.Player.FPlayerVX = 0;
   Hold({keyLeft});
   for (int i = 0; i < 60; ++i) {
-    Form.MovePlayer();
+    MovePlayer(Form.Player, Form.Frame());
     EXPECT_EQ(Form.Player.FPlayerX, 672 - RightX[i]) << "frame " << i;
     EXPECT_EQ(Form.Player.FPlayerVX, -RightVX[i]) << "frame " << i;
   }
@@ -130,7 +130,7 @@ TEST_F(PlayerTest, KeysAccelerateUpToTheirExactSpeedAndEdgeLimits) {
     Form.Player.FPlayerVX = C.VX;
     Form.Player.FPlayerVY = C.VY;
     Hold({C.Key});
-    Form.MovePlayer();
+    MovePlayer(Form.Player, Form.Frame());
     EXPECT_EQ(Form.Player.FPlayerVX, C.WantVX);
     EXPECT_EQ(Form.Player.FPlayerVY, C.WantVY);
     EXPECT_EQ(Form.Player.FPlayerX, C.X + C.WantVX);
@@ -153,7 +153,7 @@ TEST_F(PlayerTest, BouncesOnlyBeyondAnEdgeWhileMovingOut) {
     Form.Player.FPlayerY = 300;
     Form.Player.FPlayerVX = C.VX;
     Form.Player.FPlayerVY = 0;
-    Form.MovePlayer();
+    MovePlayer(Form.Player, Form.Frame());
     EXPECT_EQ(Form.Player.FPlayerVX, C.WantVX);
     EXPECT_EQ(Form.Player.FPlayerX, C.X + C.WantVX);
   }
@@ -163,18 +163,18 @@ TEST_F(PlayerTest, LeftEdgeBouncesAMovingPlane) {
   Hold({});
   Form.Player.FPlayerX = -3;
   Form.Player.FPlayerVX = -5;
-  Form.MovePlayer();
+  MovePlayer(Form.Player, Form.Frame());
   EXPECT_EQ(Form.Player.FPlayerVX, 4);
   EXPECT_EQ(Form.Player.FPlayerX, 1);
 }
 
 TEST_F(PlayerTest, VerticallyMomentumCarriesPastTheLimitsWithoutBounce) {
   Hold({keyUp});
-  for (int i = 0; i < 150; ++i) Form.MovePlayer();
+  for (int i = 0; i < 150; ++i) MovePlayer(Form.Player, Form.Frame());
   EXPECT_EQ(Form.Player.FPlayerY, -20);
   EXPECT_EQ(Form.Player.FPlayerVY, 0);
   Hold({keyDown});
-  for (int i = 0; i < 150; ++i) Form.MovePlayer();
+  for (int i = 0; i < 150; ++i) MovePlayer(Form.Player, Form.Frame());
   EXPECT_GT(Form.Player.FPlayerY, 536);
   EXPECT_LE(Form.Player.FPlayerY, 536 + 27);
   EXPECT_EQ(Form.Player.FPlayerVY, 0);
@@ -183,7 +183,7 @@ TEST_F(PlayerTest, VerticallyMomentumCarriesPastTheLimitsWithoutBounce) {
 TEST_F(PlayerTest, UpAndDownTogetherCancel) {
   Hold({keyUp, keyDown});
   Form.Player.FPlayerY = 300;
-  for (int i = 0; i < 5; ++i) Form.MovePlayer();
+  for (int i = 0; i < 5; ++i) MovePlayer(Form.Player, Form.Frame());
   EXPECT_EQ(Form.Player.FPlayerY, 300);
   EXPECT_EQ(Form.Player.FPlayerVY, 0);
 }
@@ -208,7 +208,7 @@ TEST_F(PlayerTest, OnePullFiresEachGunsShotsAndCostsOneRound) {
     Form.Player.FCurrentGun = C.Gun;
     Form.Player.FLastFireTick = Clock.TickCount() - 5000;
     const int32_t Ammo = Form.Player.FGuns[C.Gun].Ammo;
-    Form.FirePlayerGun();
+    FirePlayerGun(Form.Player, Form.Frame());
     ASSERT_EQ(Form.Player.FShots.size(), C.Shots.size()) << "gun " << C.Gun;
     for (size_t i = 0; i < C.Shots.size(); ++i) {
       EXPECT_EQ(Form.Player.FShots[i].X, C.Shots[i].X) << "gun " << C.Gun << " shot " << i;
@@ -230,10 +230,10 @@ TEST_F(PlayerTest, TriggerWaitsMoreThanTheGunsIntervalAcrossTheCounterWrap) {
     Hold({keyZ});
     const size_t Before = Form.Player.FShots.size();
     Clock.Advance(static_cast<uint32_t>(Interval));
-    Form.FirePlayerGun();
+    FirePlayerGun(Form.Player, Form.Frame());
     EXPECT_EQ(Form.Player.FShots.size(), Before) << "gun " << Gun << " at exactly its interval";
     Clock.Advance(1);
-    Form.FirePlayerGun();
+    FirePlayerGun(Form.Player, Form.Frame());
     EXPECT_GT(Form.Player.FShots.size(), Before) << "gun " << Gun << " just past its interval";
   }
 }
@@ -241,13 +241,13 @@ TEST_F(PlayerTest, TriggerWaitsMoreThanTheGunsIntervalAcrossTheCounterWrap) {
 TEST_F(PlayerTest, NoShotWithoutTheButtonOrWithoutAmmunition) {
   Form.Player.FLastFireTick = Clock.TickCount() - 5000;
   Hold({});
-  Form.FirePlayerGun();
+  FirePlayerGun(Form.Player, Form.Frame());
   EXPECT_TRUE(Form.Player.FShots.empty());
   EXPECT_EQ(Form.Player.FGuns[0].Ammo, 200);
 
   Hold({keySpace});
   Form.Player.FGuns[0].Ammo = 0;
-  Form.FirePlayerGun();
+  FirePlayerGun(Form.Player, Form.Frame());
   EXPECT_TRUE(Form.Player.FShots.empty());
   EXPECT_EQ(Form.Player.FGuns[0].Ammo, 0);
 }
@@ -257,7 +257,7 @@ TEST_F(PlayerTest, SecondGunEmptiesAfterFiveHundredPulls) {
   Form.Player.FCurrentGun = 1;
   for (int i = 0; i < 520; ++i) {
     Clock.Advance(101);
-    Form.FirePlayerGun();
+    FirePlayerGun(Form.Player, Form.Frame());
   }
   EXPECT_EQ(Form.Player.FShots.size(), 1000u);
   EXPECT_EQ(Form.Player.FGuns[1].Ammo, 0);
@@ -268,7 +268,7 @@ TEST_F(PlayerTest, FifthGunFiresTenTimesAtMostOncePerSecond) {
   Form.Player.FCurrentGun = 4;
   for (int i = 0; i < 200; ++i) {
     Clock.Advance(100);
-    Form.FirePlayerGun();
+    FirePlayerGun(Form.Player, Form.Frame());
   }
   // 20 s of holding in 100 ms steps: a pull every 1100 ms until the ten rounds are spent.
   EXPECT_EQ(Form.Player.FShots.size(), 20u);
@@ -287,7 +287,7 @@ TEST_F(PlayerTest, PlaneBanksWithItsSidewaysSpeed) {
   Form.Shake.FShakeOffset = -7;
   for (const Case& C : Cases) {
     Form.Player.FPlayerVX = C.VX;
-    const auto Draws = OfSlot(Stage(&TForm1::DrawPlayer), 0);
+    const auto Draws = OfSlot(Stage(test::TFormStage::DrawPlayer), 0);
     ASSERT_EQ(Draws.size(), 1u) << "vx " << C.VX;
     const TDrawCommand& D = Draws[0];
     EXPECT_FALSE(D.WholeTexture);
@@ -303,7 +303,7 @@ TEST_F(PlayerTest, PlaneBanksWithItsSidewaysSpeed) {
 
 TEST_F(PlayerTest, DestroyedPlaneIsNotDrawn) {
   Form.Player.FPlayerDead = true;
-  EXPECT_TRUE(Stage(&TForm1::DrawPlayer).Commands.empty());
+  EXPECT_TRUE(Stage(test::TFormStage::DrawPlayer).Commands.empty());
 }
 
 TEST_F(PlayerTest, DamagedPlaneTrailsOnePuffAFrame) {
@@ -321,7 +321,7 @@ TEST_F(PlayerTest, DamagedPlaneTrailsOnePuffAFrame) {
     Form.Player.FPlayerDead = C.Dead;
     Form.FRandom.SetSeed(31);
     TRandom Ref(31);
-    Stage(&TForm1::DrawPlayer);
+    Stage(test::TFormStage::DrawPlayer);
     ASSERT_EQ(Form.Effects.FSmoke.size(), C.Smokes ? 1u : 0u) << "health " << C.Health;
     if (!C.Smokes) continue;
     EXPECT_EQ(Form.Effects.FSmoke[0].X, 250 + Ref.Random(20));
@@ -345,7 +345,7 @@ TEST_F(PlayerTest, PlaneBurstsIntoDebrisOnlyInTheFrameOfItsDestruction) {
       Form.Player.FHealth = C.Health;
       Form.Player.FPlayerDead = C.Dead;
       Form.FRandom.SetSeed(Seed);
-      Stage(&TForm1::DrawPlayer);
+      Stage(test::TFormStage::DrawPlayer);
       if (!C.Bursts) {
         EXPECT_TRUE(Form.Effects.FDebris.empty()) << "health " << C.Health << " dead " << C.Dead;
         continue;
@@ -384,10 +384,9 @@ TEST_F(PlayerTest, HealthBelowZeroDestroysThePlaneZeroDoesNot) {
     Form.Player.FPlayerX = 300;
     Form.Player.FPlayerY = 500;
     Form.Player.FHealth = C.Health;
-    Form.CheckPlayerDestroyed();
+    EXPECT_FALSE(CheckPlayerDestroyed(Form.Player, Form.Shake, Form.Frame())) << "health " << C.Health;
     EXPECT_EQ(Form.Player.FPlayerDead, C.Destroyed) << "health " << C.Health;
     EXPECT_EQ(Form.Shake.FShaking, C.Destroyed) << "health " << C.Health;
-    EXPECT_EQ(Form.Flow.FMode, 2);
     if (C.Destroyed) {
       EXPECT_EQ(Form.Player.FPlayerX, 1000);
       EXPECT_EQ(Form.Player.FPlayerY, -200);
@@ -403,16 +402,13 @@ TEST_F(PlayerTest, HealthBelowZeroDestroysThePlaneZeroDoesNot) {
 TEST_F(PlayerTest, MissionEndsMoreThanThreeSecondsAfterTheDestructionAcrossTheWrap) {
   Clock.Set(0xFFFFFFFFu - 1000);
   Form.Player.FHealth = -1;
-  Form.CheckPlayerDestroyed();
+  EXPECT_FALSE(CheckPlayerDestroyed(Form.Player, Form.Shake, Form.Frame()));
   const uint32_t DeathTick = Form.Player.FDeathTick;
   Clock.Advance(3000);
-  Form.CheckPlayerDestroyed();
-  EXPECT_EQ(Form.Flow.FMode, 2);
+  EXPECT_FALSE(CheckPlayerDestroyed(Form.Player, Form.Shake, Form.Frame()));
   EXPECT_EQ(Form.Player.FDeathTick, DeathTick) << "the destruction happens once";
   Clock.Advance(1);
-  Form.CheckPlayerDestroyed();
-  EXPECT_EQ(Form.Flow.FMode, 1);
-  EXPECT_EQ(Form.Flow.FScreen, 7);
+  EXPECT_TRUE(CheckPlayerDestroyed(Form.Player, Form.Shake, Form.Frame())) << "the statistics are due";
   EXPECT_TRUE(Form.Player.FPlayerDead);
 }
 
@@ -431,8 +427,8 @@ TEST_F(PlayerTest, TheDestroyedPlaneStillMovesAndFires) {
   Frame();
   Hold({keyLeft, keySpace});
   Form.Player.FLastFireTick = Clock.TickCount() - 5000;
-  Form.MovePlayer();
-  Form.FirePlayerGun();
+  MovePlayer(Form.Player, Form.Frame());
+  FirePlayerGun(Form.Player, Form.Frame());
   EXPECT_EQ(Form.Player.FPlayerX, 999);
   ASSERT_EQ(Form.Player.FShots.size(), 1u);
   EXPECT_EQ(Form.Player.FShots[0].X, 999 + 59);

@@ -56,7 +56,7 @@ TEST(Distance, IsEuclideanAlsoForFarApartPoints) {
       {{-40000, -40000}, {40000, 40000}, 80000 * std::sqrt(2.0)},
   };
   for (const Case& C : Cases) {
-    EXPECT_DOUBLE_EQ(TForm1::Distance(C.A, C.B), C.Want) << C.B.X << "," << C.B.Y;
+    EXPECT_DOUBLE_EQ(Distance(C.A, C.B), C.Want) << C.B.X << "," << C.B.Y;
   }
 }
 
@@ -76,7 +76,7 @@ TEST_F(ProjectilesTest, ShotHitsAnEnemyNearerThanItsGunsRadius) {
     const int32_t Hits = Form.Score.FHits;
     AddShot(400, 300, C.Gun);
     AddEnemy(400 + C.DX, 300 + C.DY, 1000);
-    Stage(&TForm1::RunPlayerShots);
+    Stage(test::TFormStage::RunPlayerShots);
     const TEnemy& E = Form.Hostiles.FEnemies[0];
     EXPECT_EQ(Form.Score.FHits - Hits, C.Hit ? 1 : 0) << "gun " << C.Gun << " at " << C.DX << "," << C.DY;
     EXPECT_EQ(E.Burning, C.Hit);
@@ -89,7 +89,7 @@ TEST_F(ProjectilesTest, EnemyReferencePointIsTruncatedTowardsZero) {
   TEnemy& E = AddEnemy(0, 100);
   E.X = -32.5;
   AddShot(49, 100, 0);
-  Stage(&TForm1::RunPlayerShots);
+  Stage(test::TFormStage::RunPlayerShots);
   EXPECT_EQ(Form.Score.FHits, 1);
 }
 
@@ -97,7 +97,7 @@ TEST_F(ProjectilesTest, NonPiercingShotHitsOnlyTheFirstEnemyAndIsFinished) {
   AddEnemy(420, 300);
   AddEnemy(380, 300);
   AddShot(400, 300, 0);
-  const TDrawList List = Stage(&TForm1::RunPlayerShots);
+  const TDrawList List = Stage(test::TFormStage::RunPlayerShots);
   EXPECT_TRUE(Form.Hostiles.FEnemies[0].Burning);
   EXPECT_FALSE(Form.Hostiles.FEnemies[1].Burning);
   EXPECT_EQ(Form.Hostiles.FEnemies[1].HitPoints, 100);
@@ -106,7 +106,7 @@ TEST_F(ProjectilesTest, NonPiercingShotHitsOnlyTheFirstEnemyAndIsFinished) {
   EXPECT_EQ(Form.Player.FShots[0].Y, -520);
   ASSERT_EQ(OfSlot(List, 4).size(), 1u);
   EXPECT_EQ(OfSlot(List, 4)[0].Y, -520.0f);
-  EXPECT_TRUE(Stage(&TForm1::RunPlayerShots).Commands.empty());
+  EXPECT_TRUE(Stage(test::TFormStage::RunPlayerShots).Commands.empty());
   EXPECT_EQ(Form.Player.FShots[0].Y, -520);
 }
 
@@ -114,11 +114,11 @@ TEST_F(ProjectilesTest, PiercingShotHitsEveryEnemyInReachAndFliesOn) {
   AddEnemy(430, 300, 1000);
   AddEnemy(370, 300, 1000);
   AddShot(400, 300, 4);
-  Stage(&TForm1::RunPlayerShots);
+  Stage(test::TFormStage::RunPlayerShots);
   EXPECT_EQ(Form.Hostiles.FEnemies[0].HitPoints, 800);
   EXPECT_EQ(Form.Hostiles.FEnemies[1].HitPoints, 800);
   EXPECT_EQ(Form.Player.FShots[0].Y, 290);
-  Stage(&TForm1::RunPlayerShots);
+  Stage(test::TFormStage::RunPlayerShots);
   EXPECT_EQ(Form.Hostiles.FEnemies[0].HitPoints, 600);
   EXPECT_EQ(Form.Score.FHits, 4);
 }
@@ -135,7 +135,7 @@ TEST_F(ProjectilesTest, EnemyIsShotDownWhenItsHitPointsRunOut) {
     AddEnemy(400, 300, C.HitPoints, 250);
     for (int32_t i = 1; i <= C.Hits; ++i) {
       AddShot(400, 300, C.Gun);
-      Stage(&TForm1::RunPlayerShots);
+      Stage(test::TFormStage::RunPlayerShots);
       Form.Player.FShots.back().Y = -1000;  // out of play, so each round is one hit
       EXPECT_EQ(Form.Hostiles.FEnemies[0].Gone, i == C.Hits) << C.HitPoints << " after hit " << i;
     }
@@ -146,7 +146,7 @@ TEST_F(ProjectilesTest, EnemyIsShotDownWhenItsHitPointsRunOut) {
     // Gone, it is hit no more.
     AddShot(400, 732, C.Gun);
     const int32_t Hits = Form.Score.FHits;
-    Stage(&TForm1::RunPlayerShots);
+    Stage(test::TFormStage::RunPlayerShots);
     EXPECT_EQ(Form.Score.FHits, Hits);
   }
 }
@@ -159,12 +159,12 @@ TEST_F(ProjectilesTest, FifthGunsTwinShotsDownAKindThreeEnemyInTwoFrames) {
   Form.Player.FLastFireTick = Clock.TickCount() - 5000;
   Window.Held = {keySpace};
   Input.Update();
-  Form.FirePlayerGun();
+  FirePlayerGun(Form.Player, Form.Frame());
   ASSERT_EQ(Form.Player.FShots.size(), 2u);
-  Stage(&TForm1::RunPlayerShots);
+  Stage(test::TFormStage::RunPlayerShots);
   EXPECT_EQ(Form.Hostiles.FEnemies[0].HitPoints, 100);
   EXPECT_FALSE(Form.Hostiles.FEnemies[0].Gone);
-  Stage(&TForm1::RunPlayerShots);
+  Stage(test::TFormStage::RunPlayerShots);
   EXPECT_TRUE(Form.Hostiles.FEnemies[0].Gone);
   EXPECT_EQ(Form.Score.FHits, 3) << "the second shot finds the enemy already gone";
 }
@@ -178,7 +178,7 @@ TEST_F(ProjectilesTest, HitFlashAtTheEnemyWithAJitterOfTenEachWay) {
     Form.FRandom.SetSeed(Seed);
     TRandom Ref(Seed);
     const int32_t JX = Ref.Random(20) - 10, JY = Ref.Random(20) - 10;
-    const auto Flashes = OfSlot(Stage(&TForm1::RunPlayerShots), 3);
+    const auto Flashes = OfSlot(Stage(test::TFormStage::RunPlayerShots), 3);
     ASSERT_EQ(Flashes.size(), 1u);
     EXPECT_TRUE(Flashes[0].WholeTexture);
     EXPECT_EQ(Flashes[0].X, static_cast<float>(368 + JX + 6)) << Seed;
@@ -213,7 +213,7 @@ TEST_F(ProjectilesTest, ShotDownEnemyDropsABonusOnceInFifteen) {
     E.Speed = 4;
     AddShot(450, 300, 0);
     Form.FRandom.SetSeed(C.Seed);
-    Stage(&TForm1::RunPlayerShots);
+    Stage(test::TFormStage::RunPlayerShots);
     ASSERT_TRUE(Form.Hostiles.FEnemies[0].Gone);
     ASSERT_EQ(Form.Hostiles.FBonuses.size(), C.Bonus ? 1u : 0u) << "seed " << C.Seed;
     if (!C.Bonus) continue;
@@ -234,7 +234,7 @@ TEST_F(ProjectilesTest, HitSmokesAndAKillExplodesAndScattersDebris) {
   E.Y = 268.6;
   E.Speed = 5;
   AddShot(450, 300, 0);
-  Stage(&TForm1::RunPlayerShots);
+  Stage(test::TFormStage::RunPlayerShots);
   ASSERT_EQ(Form.Effects.FSmoke.size(), 1u);
   EXPECT_EQ(Form.Effects.FSmoke[0].MaxSize, 20);
   EXPECT_GE(Form.Effects.FSmoke[0].X, 407);
@@ -245,7 +245,7 @@ TEST_F(ProjectilesTest, HitSmokesAndAKillExplodesAndScattersDebris) {
   EXPECT_TRUE(Form.Effects.FDebris.empty());
 
   AddShot(450, 300, 0);
-  Stage(&TForm1::RunPlayerShots);
+  Stage(test::TFormStage::RunPlayerShots);
   ASSERT_TRUE(Form.Hostiles.FEnemies[0].Gone);
   ASSERT_EQ(Form.Effects.FExplosions.size(), 1u);
   EXPECT_EQ(Form.Effects.FExplosions[0].X, 417);
@@ -268,7 +268,7 @@ TEST_F(ProjectilesTest, AKillScattersEightToSeventeenPieces) {
     AddEnemy(400, 300, 10);
     AddShot(400, 300, 0);
     Form.FRandom.SetSeed(Seed);
-    Stage(&TForm1::RunPlayerShots);
+    Stage(test::TFormStage::RunPlayerShots);
     ASSERT_TRUE(Form.Hostiles.FEnemies[0].Gone);
     Fewest = std::min(Fewest, Form.Effects.FDebris.size());
     Most = std::max(Most, Form.Effects.FDebris.size());
@@ -280,12 +280,12 @@ TEST_F(ProjectilesTest, AKillScattersEightToSeventeenPieces) {
 TEST_F(ProjectilesTest, TrailingShotLeavesAPuffWhereItWasEachFrame) {
   AddShot(400, 300, 4);
   AddShot(300, 300, 0);
-  Stage(&TForm1::RunPlayerShots);
+  Stage(test::TFormStage::RunPlayerShots);
   ASSERT_EQ(Form.Effects.FSmoke.size(), 1u);
   EXPECT_EQ(Form.Effects.FSmoke[0].X, 396);
   EXPECT_EQ(Form.Effects.FSmoke[0].Y, 310);
   EXPECT_EQ(Form.Effects.FSmoke[0].MaxSize, 70);
-  Stage(&TForm1::RunPlayerShots);
+  Stage(test::TFormStage::RunPlayerShots);
   ASSERT_EQ(Form.Effects.FSmoke.size(), 2u);
   EXPECT_EQ(Form.Effects.FSmoke[1].Y, 300);
 }
@@ -297,7 +297,7 @@ TEST_F(ProjectilesTest, ShotsClimbAtTheirGunsSpeedAndAreDrawnWithTheShake) {
     Form.FRandom.SetSeed(99);
     TRandom Ref(99);
     AddShot(400, 300, Gun);
-    const auto Draws = OfSlot(Stage(&TForm1::RunPlayerShots), 4);
+    const auto Draws = OfSlot(Stage(test::TFormStage::RunPlayerShots), 4);
     const TGun& G = Form.Player.FGuns[Gun];
     const int32_t WantX = G.Wobble ? 400 + Ref.Random(50) - 25 : 400;
     EXPECT_EQ(Form.Player.FShots[0].X, WantX) << "gun " << Gun;
@@ -317,7 +317,7 @@ TEST_F(ProjectilesTest, WobblingShotJittersWithinItsSpread) {
   int32_t Low = 0, High = 0;
   for (int i = 0; i < 20; ++i) {
     const int32_t X = Form.Player.FShots[0].X;
-    Stage(&TForm1::RunPlayerShots);
+    Stage(test::TFormStage::RunPlayerShots);
     const int32_t Step = Form.Player.FShots[0].X - X;
     EXPECT_GE(Step, -25);
     EXPECT_LE(Step, 24);
@@ -331,15 +331,15 @@ TEST_F(ProjectilesTest, WobblingShotJittersWithinItsSpread) {
 TEST_F(ProjectilesTest, ShotIsActiveWhileAboveMinusTwoHundred) {
   AddShot(400, -199, 0);
   AddShot(400, -200, 0);
-  const auto Draws = OfSlot(Stage(&TForm1::RunPlayerShots), 4);
+  const auto Draws = OfSlot(Stage(test::TFormStage::RunPlayerShots), 4);
   ASSERT_EQ(Draws.size(), 1u);
   EXPECT_EQ(Form.Player.FShots[0].Y, -219);
   EXPECT_EQ(Form.Player.FShots[1].Y, -200);
 }
 
 TEST_F(ProjectilesTest, SpawnEnemyShotAppendsALiveShot) {
-  Form.SpawnEnemyShot(10, 20, 15, 5, 2);
-  Form.SpawnEnemyShot(-3, 700, 0, 0, 0);
+  SpawnEnemyShot(Form.Hostiles, 10, 20, 15, 5, 2);
+  SpawnEnemyShot(Form.Hostiles, -3, 700, 0, 0, 0);
   ASSERT_EQ(Form.Hostiles.FEnemyShots.size(), 2u);
   const TEnemyShot& T = Form.Hostiles.FEnemyShots[0];
   EXPECT_EQ(T.X, 10);
@@ -353,8 +353,8 @@ TEST_F(ProjectilesTest, SpawnEnemyShotAppendsALiveShot) {
 
 TEST_F(ProjectilesTest, EnemyShotFallsAndIsDrawnWithoutTheShake) {
   Form.Shake.FShakeOffset = 9;
-  Form.SpawnEnemyShot(100, 50, 15, 20, 2);
-  const auto Draws = OfSlot(Stage(&TForm1::RunEnemyShots), 4);
+  SpawnEnemyShot(Form.Hostiles, 100, 50, 15, 20, 2);
+  const auto Draws = OfSlot(Stage(test::TFormStage::RunEnemyShots), 4);
   EXPECT_EQ(Form.Hostiles.FEnemyShots[0].Y, 65);
   ASSERT_EQ(Draws.size(), 1u);
   EXPECT_EQ(Draws[0].Source, (TRect{20, 0, 30, 20}));
@@ -376,10 +376,10 @@ TEST_F(ProjectilesTest, EnemyShotNearerThanFiftyHitsThePlane) {
     Form.Hostiles.FEnemyShots.clear();
     Form.Player.FHealth = 100;
     Form.Shake.FShaking = false;
-    Form.SpawnEnemyShot(364 + C.DX, 432 + C.DY - 20, 20, 15, 0);
+    SpawnEnemyShot(Form.Hostiles, 364 + C.DX, 432 + C.DY - 20, 20, 15, 0);
     Form.FRandom.SetSeed(5);
     TRandom Ref(5);
-    const TDrawList List = Stage(&TForm1::RunEnemyShots);
+    const TDrawList List = Stage(test::TFormStage::RunEnemyShots);
     const auto Flashes = OfSlot(List, 3);
     EXPECT_EQ(OfSlot(List, 4).size(), 1u) << "drawn also in the frame it hits";
     EXPECT_EQ(Form.Player.FHealth, C.Hit ? 85 : 100) << C.DX << "," << C.DY;
@@ -396,13 +396,13 @@ TEST_F(ProjectilesTest, EnemyShotNearerThanFiftyHitsThePlane) {
 }
 
 TEST_F(ProjectilesTest, EnemyShotThatMissesFallsForeverAndOneThatHitIsSkipped) {
-  Form.SpawnEnemyShot(50, 500, 20, 15, 1);
-  Form.SpawnEnemyShot(364, 432, 0, 15, 1);
-  Stage(&TForm1::RunEnemyShots);
+  SpawnEnemyShot(Form.Hostiles, 50, 500, 20, 15, 1);
+  SpawnEnemyShot(Form.Hostiles, 364, 432, 0, 15, 1);
+  Stage(test::TFormStage::RunEnemyShots);
   ASSERT_TRUE(Form.Hostiles.FEnemyShots[1].Gone);
   const int32_t Health = Form.Player.FHealth;
   for (int i = 0; i < 50; ++i) {
-    const auto Draws = OfSlot(Stage(&TForm1::RunEnemyShots), 4);
+    const auto Draws = OfSlot(Stage(test::TFormStage::RunEnemyShots), 4);
     ASSERT_EQ(Draws.size(), 1u);
     EXPECT_EQ(Draws[0].Y, static_cast<float>(500 + 20 * (i + 2)));
   }
@@ -422,7 +422,7 @@ TEST_F(ProjectilesTest, SpawnBonusTruncatesAndDrawsItsKindFromTheReseededGenerat
       Form.Hostiles.FBonuses.clear();
       Clock.Set(Tick);
       Form.FRandom.SetSeed(Tick * 7 + 3);  // whatever came before does not matter
-      Form.SpawnBonus(C.X, C.Y, C.Speed);
+      SpawnBonus(Form.Hostiles, Form.Frame(), C.X, C.Y, C.Speed);
       TRandom Ref;
       Ref.Randomize(Clock);
       ASSERT_EQ(Form.Hostiles.FBonuses.size(), 1u);
@@ -442,7 +442,7 @@ TEST_F(ProjectilesTest, BonusKindsAreFortyThirtyThirtyOfTheDraw) {
   bool Seen[3] = {};
   for (uint32_t Tick = 5000; Tick < 5200; ++Tick) {
     Clock.Set(Tick);
-    Form.SpawnBonus(0, 0, 0);
+    SpawnBonus(Form.Hostiles, Form.Frame(), 0, 0, 0);
     TRandom Ref;
     Ref.Randomize(Clock);
     const int32_t Kind = Form.Hostiles.FBonuses.back().Kind;
@@ -456,7 +456,7 @@ TEST_F(ProjectilesTest, BonusFallsFiveFasterThanItsSpeedAndIsDrawnWithTheShake) 
   Form.Shake.FShakeOffset = 3;
   Form.Hostiles.FBonuses.push_back(TBonus{100, 50, 3, 1, false});
   Form.Hostiles.FBonuses.push_back(TBonus{200, 50, 0, 2, true});
-  const auto Draws = OfSlot(Stage(&TForm1::RunBonuses), 13);
+  const auto Draws = OfSlot(Stage(test::TFormStage::RunBonuses), 13);
   EXPECT_EQ(Form.Hostiles.FBonuses[0].Y, 58);
   EXPECT_EQ(Form.Hostiles.FBonuses[1].Y, 50);
   ASSERT_EQ(Draws.size(), 1u);
@@ -486,7 +486,7 @@ TEST_F(ProjectilesTest, PickedUpBonusRepairsPaysOrAddsABarrage) {
     const int32_t Points = Form.Score.FPoints, Special = Form.Score.FSpecialCount;
     // Centre (X + 32, Y + 32) lands on the plane's (364, 432) after a fall of 5.
     Form.Hostiles.FBonuses.push_back(TBonus{332, 395, 0, C.Kind, false});
-    Stage(&TForm1::RunBonuses);
+    Stage(test::TFormStage::RunBonuses);
     EXPECT_TRUE(Form.Hostiles.FBonuses[0].Taken) << "kind " << C.Kind << " health " << C.Health;
     EXPECT_EQ(Form.Player.FHealth, C.WantHealth) << "kind " << C.Kind << " health " << C.Health;
     EXPECT_EQ(Form.Score.FPoints - Points, C.WantPoints);
@@ -508,7 +508,7 @@ TEST_F(ProjectilesTest, BonusIsPickedUpNearerThanFifty) {
     Form.Hostiles.FBonuses.clear();
     const int32_t Points = Form.Score.FPoints;
     Form.Hostiles.FBonuses.push_back(TBonus{332 + C.DX, 395 + C.DY, 0, 1, false});
-    Stage(&TForm1::RunBonuses);
+    Stage(test::TFormStage::RunBonuses);
     EXPECT_EQ(Form.Hostiles.FBonuses[0].Taken, C.Taken) << C.DX << "," << C.DY;
     EXPECT_EQ(Form.Score.FPoints - Points, C.Taken ? 100 : 0);
   }
@@ -520,7 +520,7 @@ TEST_F(ProjectilesTest, ABonusLeavingTheScreenWithinReachIsStillPickedUp) {
   Form.Player.FPlayerY = 560;  // reference point (364, 592)
   Form.Hostiles.FBonuses.push_back(TBonus{332, 596, 0, 1, false});  // falls to 601: centre (364, 633)
   const int32_t Points = Form.Score.FPoints;
-  Stage(&TForm1::RunBonuses);
+  Stage(test::TFormStage::RunBonuses);
   EXPECT_EQ(Form.Hostiles.FBonuses[0].Y, 601);
   EXPECT_TRUE(Form.Hostiles.FBonuses[0].Taken);
   EXPECT_EQ(Form.Score.FPoints - Points, 100);
@@ -529,15 +529,15 @@ TEST_F(ProjectilesTest, ABonusLeavingTheScreenWithinReachIsStillPickedUp) {
 
 TEST_F(ProjectilesTest, BonusFallingPastTheBottomIsFinishedAfterItsLastDraw) {
   Form.Hostiles.FBonuses.push_back(TBonus{50, 590, 0, 0, false});
-  ASSERT_EQ(OfSlot(Stage(&TForm1::RunBonuses), 13).size(), 1u);
+  ASSERT_EQ(OfSlot(Stage(test::TFormStage::RunBonuses), 13).size(), 1u);
   EXPECT_EQ(Form.Hostiles.FBonuses[0].Y, 595);
   EXPECT_FALSE(Form.Hostiles.FBonuses[0].Taken);
-  ASSERT_EQ(OfSlot(Stage(&TForm1::RunBonuses), 13).size(), 1u);
+  ASSERT_EQ(OfSlot(Stage(test::TFormStage::RunBonuses), 13).size(), 1u);
   EXPECT_EQ(Form.Hostiles.FBonuses[0].Y, 600);
   EXPECT_FALSE(Form.Hostiles.FBonuses[0].Taken) << "600 is not past the bottom";
-  ASSERT_EQ(OfSlot(Stage(&TForm1::RunBonuses), 13).size(), 1u);
+  ASSERT_EQ(OfSlot(Stage(test::TFormStage::RunBonuses), 13).size(), 1u);
   EXPECT_TRUE(Form.Hostiles.FBonuses[0].Taken);
-  EXPECT_TRUE(Stage(&TForm1::RunBonuses).Commands.empty());
+  EXPECT_TRUE(Stage(test::TFormStage::RunBonuses).Commands.empty());
   EXPECT_EQ(Form.Player.FHealth, 100);
 }
 

@@ -54,7 +54,8 @@ class RunnerTest : public test::TFormFixture {
   // One runner frame Ms after the last.
   void Tick(uint32_t Ms) {
     Clock.Advance(Ms);
-    Form.RunMissionScript();
+    Form.TakeScriptReport(
+        RunMissionScript(Form.Runner, Form.Campaign, Form.Scenery, Form.Hud, Form.Hostiles, Form.Frame()));
   }
   std::string Howfar(const char* Section) {
     return TIniFile(Dir.File("config.ini")).ReadString(Section, "howfar", "-");

@@ -25,10 +25,10 @@ class SceneryTest : public test::TFormFixture {
     return InFrame(Run);
   }
   TDrawList WaterAndTerrain() {
-    return Draw([this] { Form.RunWaterAndTerrain(); });
+    return Draw([this] { RunWaterAndTerrain(Form.Scenery, Form.Shake, Form.Frame()); });
   }
   TDrawList Clouds() {
-    return Draw([this] { Form.RunClouds(); });
+    return Draw([this] { RunClouds(Form.Scenery, Form.Frame()); });
   }
   static TDrawCommand Sprite(int32_t Slot, TRect Source, float X, float Y, float Scale, float Center,
                              float Rotation, uint32_t Color) {
@@ -49,7 +49,7 @@ TEST_F(SceneryTest, ScatterUsesTheSceneryValues) {
   Form.Scenery.FTerrain[50].Visible = false;  // from the count on a patch keeps its visibility
   Form.Scenery.FTerrain[70].Visible = true;
   Form.Scenery.FTerrain[80].Visible = false;
-  Form.ScatterScenery();
+  ScatterScenery(Form.Scenery, Form.FRandom);
 
   std::set<int32_t> Speeds, Scales, Alphas, Columns;
   for (const TCloud& C : Form.Scenery.FClouds) {
@@ -230,11 +230,11 @@ TEST_F(SceneryTest, ShakeShrinksLinearlyAndStops) {
   const Case Cases[] = {{0, 14, true}, {500, 6, true}, {999, 0, true}, {1000, 0, false}, {5000, 0, false}};
   for (const Case& C : Cases) {
     Clock.Set(0xFFFFFF00u);  // across the counter's wrap
-    Form.StartShake(15, 1000);
+    StartShake(Form.Shake, Form.Frame().Clock, 15, 1000);
     Clock.Advance(C.After);
     int32_t Largest = 0;
     for (int i = 0; i < 300; ++i) {
-      Form.UpdateShake();
+      UpdateShake(Form.Shake, Form.Frame());
       ASSERT_GE(Form.Shake.FShakeOffset, 0);
       Largest = std::max(Largest, Form.Shake.FShakeOffset);
     }
@@ -244,26 +244,26 @@ TEST_F(SceneryTest, ShakeShrinksLinearlyAndStops) {
 }
 
 TEST_F(SceneryTest, ANewShakeReplacesTheRunningOne) {
-  Form.StartShake(15, 1000);
+  StartShake(Form.Shake, Form.Frame().Clock, 15, 1000);
   Clock.Advance(900);
-  Form.StartShake(40, 3000);
+  StartShake(Form.Shake, Form.Frame().Clock, 40, 3000);
   int32_t Largest = 0;
   for (int i = 0; i < 300; ++i) {
-    Form.UpdateShake();
+    UpdateShake(Form.Shake, Form.Frame());
     Largest = std::max(Largest, Form.Shake.FShakeOffset);
   }
   EXPECT_EQ(Largest, 39);
   Clock.Advance(2999);
-  Form.UpdateShake();
+  UpdateShake(Form.Shake, Form.Frame());
   EXPECT_TRUE(Form.Shake.FShaking);
   Clock.Advance(1);
-  Form.UpdateShake();
+  UpdateShake(Form.Shake, Form.Frame());
   EXPECT_FALSE(Form.Shake.FShaking);
   EXPECT_EQ(Form.Shake.FShakeOffset, 0);
 
   // Without a shake the offset is left as it is.
   Form.Shake.FShakeOffset = 7;
-  Form.UpdateShake();
+  UpdateShake(Form.Shake, Form.Frame());
   EXPECT_EQ(Form.Shake.FShakeOffset, 7);
 }
 

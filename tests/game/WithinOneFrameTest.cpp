@@ -160,7 +160,7 @@ TEST_F(WithinOneFrameTest, ARamAndThePlanesDestructionInTheSameFrame) {
 // An enemy shot that hits is drawn and flashes in its frame, and the gauge already moves
 // towards the lowered health; the next frame no longer draws the shot.
 TEST_F(WithinOneFrameTest, AnEnemyShotThatHitsIsFeltInItsFrameAndThenGone) {
-  Form.SpawnEnemyShot(368, 548, 20, 15, 0);  // lands 32 px left of the plane's (400, 568)
+  SpawnEnemyShot(Form.Hostiles, 368, 548, 20, 15, 0);  // lands 32 px left of the plane's (400, 568)
   const TDrawList Hit = Next();
   EXPECT_TRUE(Form.Hostiles.FEnemyShots[0].Gone);
   EXPECT_EQ(Form.Player.FHealth, 85);

@@ -66,7 +66,7 @@ TEST_F(TerrainCacheTest, EveryMissionsSceneryEqualsDirectDrawing) {
     Form.Flow.FMode = 2;
     Form.Player.FPlayerDead = false;
     for (int F = 0; F < PerMission; ++F) {
-      if (F == PerMission / 3) Form.StartShake(20, 3000);  // the world jumps sideways
+      if (F == PerMission / 3) StartShake(Form.Shake, Form.Frame().Clock, 20, 3000);  // the world jumps sideways
       if (F == PerMission / 2) Form.Settings.FHighGraphics = false;
       if (F == PerMission / 2 + 3) Form.Settings.FHighGraphics = true;
       // The water wraps within the run: its reset moves it unlike the terrain.

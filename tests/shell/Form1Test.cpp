@@ -42,7 +42,7 @@ class FormTest : public ::testing::Test, public test::TFormRig {
   }
   // A frame at the current tick, the gate opened by hand.
   std::optional<TDrawList> FrameNow() {
-    Form.Flow.FLastFrameTick = Clock.TickCount() - 35;
+    OpenFrameGate();
     return Frame();
   }
   // Whatever DoFrame publishes at the current tick, if anything.

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "game/AssetManifest.h"
 #include "platform/DrawList.h"
 #include "platform/Image.h"
 #include "render/DXDirect3DSprites.h"
 #include "resources/XSPackage.h"
-#include "shell/AssetManifest.h"
 #include "shell/Form1.h"
 #include "shell/GameState.h"
 #include "shell/Replay.h"

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "game/AssetManifest.h"
 #include "platform/Bitmap.h"
 #include "platform/DrawList.h"
 #include "platform/Win1257.h"
 #include "render/FontFile.h"
 #include "resources/XSPackage.h"
-#include "shell/AssetManifest.h"
 
 namespace korvala::test {
 

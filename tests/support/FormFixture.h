@@ -12,6 +12,8 @@
 #include "platform/DrawList.h"
 #include "platform/Input.h"
 #include "platform/Sound.h"
+#include "frontend/Hud.h"
+#include "game/Stages.h"
 #include "render/DXDirect3DSprites.h"
 #include "shell/Form1.h"
 #include "shell/XSTimer.h"
@@ -34,6 +36,24 @@ struct TFormRig {
   TDXSound Sound;
   TDXWaveList Waves{Sound};
   TForm1 Form{{Clock, Window, Input, Waves, nullptr, Dir.Path(), Dir.Path()}};
+
+  // The next DoFrame draws: the frame gate opened as if a frame's time had passed.
+  void OpenFrameGate() { Form.Flow.FLastFrameTick = Clock.TickCount() - kFrameGap - 1; }
+};
+
+// Stages of the game frame run on a form's state, as the form's game frame runs them.
+struct TFormStage {
+  static void RunEnemies(TForm1& F) { korvala::RunEnemies(F.Hostiles, F.Player, F.Effects, F.Shake, F.Scenery, F.Frame()); }
+  static void RunPlayerShots(TForm1& F) {
+    korvala::RunPlayerShots(F.Player, F.Hostiles, F.Effects, F.Score, F.Shake, F.Frame());
+  }
+  static void RunEnemyShots(TForm1& F) { korvala::RunEnemyShots(F.Hostiles, F.Player, F.Shake, F.Scenery, F.Frame()); }
+  static void RunDebris(TForm1& F) { korvala::RunDebris(F.Effects, F.Shake, F.Frame()); }
+  static void RunBonuses(TForm1& F) { korvala::RunBonuses(F.Hostiles, F.Player, F.Score, F.Hud, F.Shake, F.Frame()); }
+  static void DrawPlayer(TForm1& F) { korvala::DrawPlayer(F.Player, F.Effects, F.Shake, F.Frame()); }
+  static void RunSmoke(TForm1& F) { korvala::RunSmoke(F.Effects, F.Shake, F.Frame()); }
+  static void RunExplosions(TForm1& F) { korvala::RunExplosions(F.Effects, F.Shake, F.Frame()); }
+  static void DrawHud(TForm1& F) { korvala::DrawHud(F.Player, F.Hud, F.Shake, F.Frame(), *F.FontEngine()); }
 };
 
 class TFormFixture : public ::testing::Test, public TFormRig {
@@ -56,7 +76,7 @@ class TFormFixture : public ::testing::Test, public TFormRig {
   }
   // One drawn frame at the current tick (the frame gate opened by hand): its list.
   TDrawList Frame() {
-    Form.Flow.FLastFrameTick = Clock.TickCount() - 35;
+    OpenFrameGate();
     Form.DoFrame(nullptr);
     const TDrawList* List = Form.Sprites()->Frames().TakeNewest();
     return List ? *List : TDrawList{};
@@ -70,15 +90,15 @@ class TFormFixture : public ::testing::Test, public TFormRig {
     const TDrawList* List = Form.Sprites()->Frames().TakeNewest();
     return List ? *List : TDrawList{};
   }
-  // One stage of the game frame (a TForm1 member) in a frame of its own.
-  TDrawList Stage(void (TForm1::*Step)()) {
-    return InFrame([&] { (Form.*Step)(); });
+  // One stage of the game frame (of TFormStage) in a frame of its own.
+  TDrawList Stage(void (*Step)(TForm1&)) {
+    return InFrame([&] { Step(Form); });
   }
   // A patrolling enemy of a created kind at (X, Y), aiming straight at the player's x
   // and already at its target height, so that it neither steers nor moves on its own;
   // its shot not due.
   TEnemy& AddPatrolling(int32_t Kind, double X, double Y) {
-    Form.SpawnEnemy(Kind);
+    SpawnEnemy(Form.Hostiles, Form.FRandom, Kind);
     TEnemy& E = Form.Hostiles.FEnemies.back();
     E.X = X;
     E.Y = Y;

@@ -1,8 +1,8 @@
-#include "shell/AssetManifest.h"
+#include "game/AssetManifest.h"
 
 namespace korvala {
 
-const std::array<TSoundAsset, 6> kSoundAssets = {{
+const std::array<TSoundAsset, snSounds> kSoundAssets = {{
     {"gun1", "sound\\gun1"},
     {"gun2", "sound\\gun2"},
     {"gun3", "sound\\gun3"},
@@ -11,7 +11,7 @@ const std::array<TSoundAsset, 6> kSoundAssets = {{
     {"explode", "sound\\explode"},
 }};
 
-const std::array<TTextureAsset, 46> kTextureAssets = {{
+const std::array<TTextureAsset, slFont> kTextureAssets = {{
     {"pics\\ship", false},        {"pics\\star", false},        {"pics\\low", false},
     {"pics\\get", true},          {"pics\\bullet", false},      {"pics\\low", false},
     {"pics\\low", false},         {"pics\\low", false},         {"pics\\low", false},
@@ -30,12 +30,16 @@ const std::array<TTextureAsset, 46> kTextureAssets = {{
     {"menu\\thxmenu", false},
 }};
 
+// Saved replays and drawn pictures name slots by these numbers.
+static_assert(slEnemy == 9 && slTicker == 18 && slWater == 23 && slContinue == 34 && slStats == 42 &&
+              slThanks == 45 && slFont == 46);
+
 std::string TextureEntry(int32_t Slot, bool HighGraphics) {
   const TTextureAsset& Asset = kTextureAssets.at(static_cast<size_t>(Slot));
   return (Asset.Detail && !HighGraphics) ? kLowDetailEntry : Asset.Entry;
 }
 
-int32_t TextureColorKey(int32_t Slot) { return Slot >= 43 ? kOpaqueKey : kNormalKey; }
+int32_t TextureColorKey(int32_t Slot) { return Slot >= slShop ? kOpaqueKey : kNormalKey; }
 
 std::string MissingEntryMessage(const std::string& Entry) {
   return "Package entry " + Entry + " does not exist.";

@@ -1,4 +1,4 @@
-#include "shell/AssetManifest.h"
+#include "game/AssetManifest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,89 @@
+// The form's notices from outside the game (a saved screenshot): held while the
+// ticker still shows a text of the mission's, then shown and recorded.
+#include "frontend/Hud.h"
+#include "game/Stages.h"
+#include "platform/Clock.h"
+#include "platform/Win1257.h"
+#include "shell/Form1.h"
+#include "shell/Replay.h"
+
+namespace korvala {
+
+std::string ScreenshotNotice(const std::string& FileName, const std::string& Error) {
+  if (!Error.empty() || FileName.empty()) return W1257("Ekrānattēls nav saglabāts!");
+  const size_t Slash = FileName.rfind('/');
+  return W1257("Ekrānattēls saglabāts: ") + FileName.substr(Slash == std::string::npos ? 0 : Slash + 1);
+}
+
+void TForm1::FormNotice(const std::string& Text) {
+  std::lock_guard Lock(FLock);
+  if (HoldNotice(Text)) return;
+  PutNotice(Text);
+  if (Flow.FMode == mdGame && FTape->Mode() != TReplayTape::tmPlay) WatchShownNotice();
+}
+
+// The notice just put on the ticker is watched, so that a radio text does not cut it
+// short unseen.
+void TForm1::WatchShownNotice() {
+  FShownNotice = Hud.FInfoText;
+  FShownNoticeTick = Hud.FInfoTick;
+  FNoticesHeld = true;
+}
+
+void TForm1::PutNotice(const std::string& Text) {
+  TTapeItem Event;
+  Event.Kind = tkNotice;
+  Event.Text = Text;
+  TTapeCall Call(*this, Event);
+  if (!Call.Runs()) return;
+  if (Flow.FMode == mdGame) ShowInfoText(Hud, FClock, Event.Text.substr(0, kMaxNoticeText));
+}
+
+// A played-back tape brings its notices when they were shown; live, a notice waits
+// behind the ticker's text and behind the notices held before it, for as long as a
+// mission runs or is paused.
+bool TForm1::HoldNotice(const std::string& Text) {
+  constexpr size_t kMaxHeld = 8;  // more in a few seconds are not all worth reading
+  const bool InMission = Flow.FMode == mdGame || Flow.FPaused;
+  if (FTape->Mode() == TReplayTape::tmPlay || !InMission) return false;
+  const bool Waits = !FHeldNotices.empty() || (Flow.FMode == mdGame && TickerBusy());
+  if (!Waits) return false;
+  if (FHeldNotices.size() < kMaxHeld) FHeldNotices.push_back(Text);
+  FNoticesHeld = true;
+  return true;
+}
+
+// A notice that a text of the mission's replaced before its time is held again, at the
+// front, so that it is read whole after that text.
+void TForm1::PassHeldNotice() {
+  if (!FNoticesHeld) return;
+  std::lock_guard Lock(FLock);
+  const bool MissionGoesOn = (Flow.FMode == mdGame || Flow.FPaused) && !FDestroying;
+  if (!FShownNotice.empty()) {
+    const bool Replaced = Hud.FInfoText != FShownNotice || Hud.FInfoTick != FShownNoticeTick;
+    if (Replaced && MissionGoesOn && FTape->RealClock().TickCount() - FShownNoticeTick < kTickerShown) {
+      FHeldNotices.insert(FHeldNotices.begin(), FShownNotice);
+      FShownNotice.clear();
+    } else if (Replaced || !TickerBusy()) {
+      FShownNotice.clear();
+    }
+  }
+  if (!MissionGoesOn) {
+    FHeldNotices.clear();  // the mission is over: there is no ticker to show them on
+    FShownNotice.clear();
+  } else if (!FHeldNotices.empty() && Flow.FMode == mdGame && !Flow.FPaused && !TickerBusy()) {
+    const std::string Text = std::move(FHeldNotices.front());
+    FHeldNotices.erase(FHeldNotices.begin());
+    PutNotice(Text);
+    WatchShownNotice();
+  }
+  FNoticesHeld = !FHeldNotices.empty() || !FShownNotice.empty();
+}
+
+// Read on the real clock, past the tape: whether a notice waits is not the game's
+// reading. The out-of-ammunition text, set again every frame, keeps the ticker busy.
+bool TForm1::TickerBusy() const {
+  return !Hud.FInfoText.empty() && FTape->RealClock().TickCount() - Hud.FInfoTick < kTickerShown;
+}
+
+}  // namespace korvala
