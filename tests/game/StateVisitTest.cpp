@@ -1,0 +1,141 @@
+// Every field of every state struct is named by its visit, once: a field added to a
+// struct and forgotten in its visit would silently be neither recorded, digested nor
+// compared. The fields are counted from the struct's aggregate initialisation, so the
+// count follows the struct's declaration without being written down again.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/State.h"
+
+namespace korvala {
+namespace {
+
+// Converts to the type of any field; declared only, for unevaluated use.
+struct TAnyField {
+  template <typename T>
+  operator T() const;
+};
+
+// The number of fields of aggregate T: the most initialisers it can be braced from.
+template <typename T, typename... TFields>
+constexpr size_t FieldCount() {
+  if constexpr (requires { T{TFields{}..., TAnyField{}}; }) {
+    return FieldCount<T, TFields..., TAnyField>();
+  } else {
+    return sizeof...(TFields);
+  }
+}
+
+// A visitor that notes where each visited field lies; lists and tables count as one
+// field each (their elements are visited by their own records' visits).
+class TFieldNotes {
+ public:
+  std::vector<const void*> Places;
+
+  void I32(int32_t& V) { Note(&V); }
+  void U32(uint32_t& V) { Note(&V); }
+  void Bool(bool& V) { Note(&V); }
+  void F64(double& V) { Note(&V); }
+  void Str(std::string& V) { Note(&V); }
+  template <typename T>
+  void Unrecorded(T& V) { Note(&V); }
+  template <typename T, typename TFields, typename TLive = bool>
+  void List(std::vector<T>& V, TFields&&, TLive = {}) { Note(&V); }
+  template <typename T, size_t N, typename TFields>
+  void Array(std::array<T, N>& V, TFields&&) { Note(&V); }
+  void Flags(std::vector<TMission>& V) { Note(&V); }
+
+ private:
+  void Note(const void* P) { Places.push_back(P); }
+};
+
+// Runs every visit of a T and checks that together they name each of its fields once.
+template <typename T, typename... TVisits>
+void ExpectEveryFieldVisited(const char* Name, TVisits... Visits) {
+  T Object{};
+  TFieldNotes Notes;
+  (Visits(Object, Notes), ...);
+  std::vector<const void*> Places = Notes.Places;
+  std::sort(Places.begin(), Places.end());
+  EXPECT_EQ(std::adjacent_find(Places.begin(), Places.end()), Places.end()) << Name << ": a field visited twice";
+  const auto* Begin = reinterpret_cast<const unsigned char*>(&Object);
+  for (const void* P : Places) {
+    const auto* At = static_cast<const unsigned char*>(P);
+    EXPECT_TRUE(At >= Begin && At < Begin + sizeof(T)) << Name << ": a visit names something outside it";
+  }
+  EXPECT_EQ(Places.size(), FieldCount<T>()) << Name << ": a field is missing from its visit";
+}
+
+constexpr auto Visit = [](auto& Object, auto& IO) { Object.Visit(IO); };
+
+TEST(StateVisitTest, EveryStateStructVisitsEachOfItsFieldsOnce) {
+  ExpectEveryFieldVisited<TFlow>("TFlow", Visit);
+  ExpectEveryFieldVisited<TMenuState>("TMenuState", Visit);
+  ExpectEveryFieldVisited<TSettings>("TSettings", Visit);
+  ExpectEveryFieldVisited<TCampaign>("TCampaign", Visit);
+  ExpectEveryFieldVisited<TRunner>("TRunner", Visit);
+  ExpectEveryFieldVisited<TScenery>("TScenery", Visit);
+  ExpectEveryFieldVisited<TShake>("TShake", Visit);
+  ExpectEveryFieldVisited<TPlayerState>(
+      "TPlayerState", Visit, [](auto& P, auto& IO) { P.VisitGuns(IO); },
+      [](auto& P, auto& IO) { P.VisitShots(IO); });
+  ExpectEveryFieldVisited<THostiles>(
+      "THostiles", [](auto& H, auto& IO) { H.VisitEnemies(IO); },
+      [](auto& H, auto& IO) { H.VisitEnemyShots(IO); }, [](auto& H, auto& IO) { H.VisitBonuses(IO); });
+  ExpectEveryFieldVisited<TEffects>("TEffects", Visit);
+  ExpectEveryFieldVisited<TScore>("TScore", Visit);
+  ExpectEveryFieldVisited<THud>("THud", Visit);
+}
+
+TEST(StateVisitTest, EveryRecordVisitsEachOfItsFieldsOnce) {
+  ExpectEveryFieldVisited<TGun>("TGun", Visit);
+  ExpectEveryFieldVisited<TShot>("TShot", Visit);
+  ExpectEveryFieldVisited<TEnemy>("TEnemy", Visit);
+  ExpectEveryFieldVisited<TEnemyShot>("TEnemyShot", Visit);
+  ExpectEveryFieldVisited<TBonus>("TBonus", Visit);
+  ExpectEveryFieldVisited<TExplosion>("TExplosion", Visit);
+  ExpectEveryFieldVisited<TSmokePuff>("TSmokePuff", Visit);
+  ExpectEveryFieldVisited<TDebris>("TDebris", Visit);
+  ExpectEveryFieldVisited<TTerrainPatch>("TTerrainPatch", Visit);
+  ExpectEveryFieldVisited<TCloud>("TCloud", Visit);
+}
+
+// The check itself: fields of every kind are counted, and a forgotten or doubled one
+// is reported.
+struct TThree {
+  int32_t A = 0;
+  std::vector<int32_t> B;
+  bool C = false;
+};
+static_assert(FieldCount<TThree>() == 3);
+static_assert(FieldCount<TScenery>() == 9);  // tables of records count once
+
+struct TForgets {
+  int32_t A = 0;
+  int32_t B = 0;
+  template <typename TIO>
+  void Visit(TIO& IO) { IO.I32(A); }
+};
+struct TDoubles {
+  int32_t A = 0;
+  int32_t B = 0;
+  template <typename TIO>
+  void Visit(TIO& IO) {
+    IO.I32(A);
+    IO.I32(A);
+  }
+};
+
+TEST(StateVisitTest, AForgottenOrDoubledFieldIsReported) {
+  EXPECT_NONFATAL_FAILURE(ExpectEveryFieldVisited<TForgets>("TForgets", Visit), "missing from its visit");
+  EXPECT_NONFATAL_FAILURE(ExpectEveryFieldVisited<TDoubles>("TDoubles", Visit), "visited twice");
+}
+
+}  // namespace
+}  // namespace korvala
