@@ -1,6 +1,7 @@
 #include "shell/GameState.h"
 
 #include <bit>
+#include <stdexcept>
 #include <type_traits>
 
 #include "shell/Form1.h"
@@ -156,7 +157,9 @@ class TStateHasher {
       for (T& E : V) Fields(E);
     } else {
       size_t Local = 0;
-      size_t& Cursor = FCursors ? FCursors->Finished[FList++ % FCursors->Finished.size()] : Local;
+      // A list added without a cursor of its own must not share another's.
+      if (FCursors && FList >= FCursors->Finished.size()) throw std::logic_error("a list without a digest cursor");
+      size_t& Cursor = FCursors ? FCursors->Finished[FList++] : Local;
       if (Cursor > V.size()) Cursor = 0;  // the list was emptied by a new mission
       while (Cursor < V.size() && !Live(V[Cursor])) ++Cursor;
       FDigest.Word(Cursor);
