@@ -33,8 +33,8 @@ BENCHMARK(BM_DoFrameInsideTheGate);
 
 void BM_DrawnMenuFrame(benchmark::State& State) {
   TStartedForm Rig;
-  Rig.Form.Flow.FMode = 1;
-  Rig.Form.Flow.FScreen = 1;
+  Rig.Form.Flow.FMode = mdMenus;
+  Rig.Form.Flow.FScreen = scMain;
   for (auto _ : State) {
     Rig.OpenFrameGate();
     Rig.Form.DoFrame(nullptr);

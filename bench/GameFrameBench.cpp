@@ -52,31 +52,16 @@ struct TGameRig : test::TFormRig {
     for (int32_t i = 0; i < 60; ++i) SpawnSmoke(Form.Effects, Form.Frame(), i * 13.0, i * 9.0, 100);
     for (int32_t i = 0; i < 30; ++i) SpawnDebris(Form.Effects, Form.Frame(), i * 25.0, i * 17.0, i * 12.0, 6);
     ShowInfoText(Form.Hud, Form.Frame().Clock, "Pretinieki");
-    Enemies = Form.Hostiles.FEnemies;
-    Shots = Form.Player.FShots;
-    EnemyShots = Form.Hostiles.FEnemyShots;
-    Bonuses = Form.Hostiles.FBonuses;
-    Explosions = Form.Effects.FExplosions;
-    Smoke = Form.Effects.FSmoke;
-    Debris = Form.Effects.FDebris;
-    Terrain = Form.Scenery.FTerrain;
-    Clouds = Form.Scenery.FClouds;
+    Saved = {Form.Scenery, Form.Player, Form.Hostiles, Form.Effects};
     for (int i = 0; i < 3; ++i) Frame();  // lists and the draw list reach their sizes
   }
-  // Puts the lists back as they were; assignment keeps each list's storage.
+  // Puts the state the frame changes back as it was; assignment keeps each list's storage.
   void Restore() {
-    Form.Hostiles.FEnemies = Enemies;
-    Form.Player.FShots = Shots;
-    Form.Hostiles.FEnemyShots = EnemyShots;
-    Form.Hostiles.FBonuses = Bonuses;
-    Form.Effects.FExplosions = Explosions;
-    Form.Effects.FSmoke = Smoke;
-    Form.Effects.FDebris = Debris;
-    Form.Scenery.FTerrain = Terrain;
-    Form.Scenery.FClouds = Clouds;
-    Form.Player.FHealth = 100;
-    Form.Player.FPlayerDead = false;
-    Form.Flow.FMode = 2;
+    Form.Scenery = Saved.Scenery;
+    Form.Player = Saved.Player;
+    Form.Hostiles = Saved.Hostiles;
+    Form.Effects = Saved.Effects;
+    Form.Flow.FMode = mdGame;
   }
   void Frame() {
     Restore();
@@ -85,15 +70,12 @@ struct TGameRig : test::TFormRig {
     Form.DoFrame(nullptr);
   }
 
-  std::vector<TEnemy> Enemies;
-  std::vector<TShot> Shots;
-  std::vector<TEnemyShot> EnemyShots;
-  std::vector<TBonus> Bonuses;
-  std::vector<TExplosion> Explosions;
-  std::vector<TSmokePuff> Smoke;
-  std::vector<TDebris> Debris;
-  std::array<TTerrainPatch, 101> Terrain{};
-  std::array<TCloud, 101> Clouds{};
+  struct {
+    TScenery Scenery;
+    TPlayerState Player;
+    THostiles Hostiles;
+    TEffects Effects;
+  } Saved;
 };
 
 void BM_BusyGameFrame(benchmark::State& State) {

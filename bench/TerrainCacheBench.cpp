@@ -29,11 +29,11 @@ struct TMissionFrames {
     TForm1& Form = Rig.Form;
     Form.FormCreate();
     Form.Timer()->SetEnabled(false);
-    Form.Flow.FMode = 1;
+    Form.Flow.FMode = mdMenus;
     Form.Menus.FChosenMission = 3;
     Form.StartMission();
     Form.FRandom.SetSeed(3);
-    Form.Flow.FMode = 2;
+    Form.Flow.FMode = mdGame;
     Form.Scenery.FTerrainCount = 255;
     Form.Scenery.FTerrainKind = 1;
     Form.Scenery.FScrollSpeed = 3;

@@ -202,8 +202,8 @@ void TReplayTape::EndCall(const TForm1& Form) {
       FinishRecording(Form, roRelaunched);
     } else if (Form.Flow.FStopped) {
       FinishRecording(Form, roExited);
-    } else if (Form.Flow.FMode != 2 && !Form.Flow.FPaused) {
-      FinishRecording(Form, Form.Player.FPlayerDead ? roShotDown : Form.Flow.FScreen == 999 ? roDemoEnd : roCompleted);
+    } else if (Form.Flow.FMode != mdGame && !Form.Flow.FPaused) {
+      FinishRecording(Form, Form.Player.FPlayerDead ? roShotDown : Form.Flow.FScreen == scThanks ? roDemoEnd : roCompleted);
     }
   }
   if (FLaunched) {

@@ -42,8 +42,8 @@ class MenusTest : public test::TFormFixture {
   // Start-up, then the main menu.
   void Create(const std::string& Config = "") {
     TFormFixture::Create(Config);
-    Form.Flow.FMode = 1;
-    Form.Flow.FScreen = 1;
+    Form.Flow.FMode = mdMenus;
+    Form.Flow.FScreen = scMain;
   }
   static std::vector<TDraw> Draws(const TDrawList& List) {
     std::vector<TDraw> Out;
@@ -92,7 +92,7 @@ TEST_F(MenusTest, MainMenuButtonsByPauseAndHover) {
     Form.Menus.FHoverItem = C.Hover;
     Form.Menus.FMouseX = 100;
     Form.Menus.FMouseY = 200;
-    if (C.Paused) Form.Flow.FMode = 1;
+    if (C.Paused) Form.Flow.FMode = mdMenus;
     EXPECT_EQ(Draws(Frame()), C.Expected) << "paused " << C.Paused << " hover " << C.Hover;
   }
 }
@@ -100,7 +100,7 @@ TEST_F(MenusTest, MainMenuButtonsByPauseAndHover) {
 TEST_F(MenusTest, ProfilesShowNamesFromTheFileAndTheCurrentMark) {
   // config.ini holds the game's 8-bit text.
   Create(W1257("[profili]\nprofils=3\n[prof2]\ncaption=Jānis\n[prof3]\ncaption=Žanete Ķirse\n"));
-  Form.Flow.FScreen = 2;
+  Form.Flow.FScreen = scProfiles;
   std::vector<TDraw> Marks;
   std::vector<TDrawnText> Names;
   for (int32_t N = 1; N <= 8; ++N) {
@@ -124,7 +124,7 @@ TEST_F(MenusTest, ProfilesShowNamesFromTheFileAndTheCurrentMark) {
 
 TEST_F(MenusTest, MailsScreenAtProgressZeroAndOne) {
   Create();
-  Form.Flow.FScreen = 3;
+  Form.Flow.FScreen = scMails;
   std::vector<TDrawnText> Subjects;
   for (size_t j = 0; j < Form.Campaign.FMails.size(); ++j) {
     Subjects.push_back({41, 34 + 25 * static_cast<int32_t>(j), Form.Campaign.FMails[j].Subject});
@@ -168,7 +168,7 @@ TEST_F(MenusTest, MailsScreenAtProgressZeroAndOne) {
 
 TEST_F(MenusTest, AProgressOutsideTheMailsShowsTheNearestMailAndIsKept) {
   Create("[profili]\nprofils=1\n[prof1]\nhowfar=7\n");
-  Form.Flow.FScreen = 3;
+  Form.Flow.FScreen = scMails;
   struct Case {
     int32_t Progress;
     size_t Shown;
@@ -182,17 +182,17 @@ TEST_F(MenusTest, AProgressOutsideTheMailsShowsTheNearestMailAndIsKept) {
     Move(400, 410);
     EXPECT_EQ(Form.Menus.FHoverItem, 10);
     Form.FormMouseUp(TMouseButton::mbLeft, {}, 400, 410);
-    EXPECT_EQ(Form.Flow.FScreen, 5);
+    EXPECT_EQ(Form.Flow.FScreen, scMissionStart);
     EXPECT_EQ(Form.Menus.FChosenMission, Form.Campaign.FMails[C.Shown].Answers[0].Mission);
     EXPECT_EQ(Form.Settings.FProgress, C.Progress);
-    Form.Flow.FScreen = 3;
+    Form.Flow.FScreen = scMails;
   }
   EXPECT_EQ(Ini("prof1", "howfar"), "7");
 }
 
 TEST_F(MenusTest, StatisticsLinesWithTheShakeOffset) {
   Create();
-  Form.Flow.FScreen = 7;
+  Form.Flow.FScreen = scStatistics;
   Form.Score.FPoints = 1200;
   struct Case {
     int32_t Hits, Shots, Shake;
@@ -219,9 +219,9 @@ TEST_F(MenusTest, ThanksAndMissionStartArePicturesWithTheCursor) {
   Create();
   Form.Menus.FMouseX = 400;
   Form.Menus.FMouseY = 300;
-  Form.Flow.FScreen = 999;
+  Form.Flow.FScreen = scThanks;
   EXPECT_EQ(Draws(Frame()), (std::vector<TDraw>{{45, 255, 0, 0}, {21, 255, 390, 290}}));
-  Form.Flow.FScreen = 5;
+  Form.Flow.FScreen = scMissionStart;
   EXPECT_EQ(Draws(Frame()), (std::vector<TDraw>{{43, 255, 0, 0}, {21, 255, 390, 290}}));
 }
 
@@ -261,7 +261,7 @@ TEST_F(MenusTest, HoverRectanglesHaveStrictEdges) {
     EXPECT_NE(Form.Menus.FHoverItem, A.Item) << A.Item << " on another screen";
   }
   // Where start and options overlap, options wins; the options area works when paused too.
-  Form.Flow.FScreen = 1;
+  Form.Flow.FScreen = scMain;
   Form.Flow.FPaused = true;
   Move(500, 275);
   EXPECT_EQ(Form.Menus.FHoverItem, 2);
@@ -271,7 +271,7 @@ TEST_F(MenusTest, HoverRectanglesHaveStrictEdges) {
 
 TEST_F(MenusTest, AnswerRowsOnlyWhereThereIsAnAnswer) {
   Create();
-  Form.Flow.FScreen = 3;
+  Form.Flow.FScreen = scMails;
   Form.Settings.FProgress = 1;
   Frame();  // the mails screen stores its answer count
   ASSERT_EQ(Form.Menus.FAnswerCount, 2);
@@ -297,11 +297,11 @@ TEST_F(MenusTest, ProfileRowsSelectAndStoreTheProfile) {
   };
   for (const Case& C : {Case{174, 1, 0}, Case{197, 1, 0}, Case{198, 2, 3}, Case{222, 2, 3},
                         Case{223, 3, 0}, Case{348, 8, 4}, Case{372, 8, 4}}) {
-    Form.Flow.FScreen = 2;
+    Form.Flow.FScreen = scProfiles;
     Click(500, C.Y);
     EXPECT_EQ(Form.Settings.FProfile, C.Profile) << C.Y;
     EXPECT_EQ(Form.Settings.FProgress, C.Progress) << C.Y;
-    EXPECT_EQ(Form.Flow.FScreen, 1) << C.Y;
+    EXPECT_EQ(Form.Flow.FScreen, scMain) << C.Y;
     EXPECT_EQ(Ini("profili", "profils"), std::to_string(C.Profile)) << C.Y;
   }
 }
@@ -332,7 +332,7 @@ TEST_F(MenusTest, ClicksOnEveryScreen) {
       {"launch", 5, false, 700, 560, 2, 5, false},
   };
   for (const Case& C : Cases) {
-    Form.Flow.FMode = 1;
+    Form.Flow.FMode = mdMenus;
     Form.Flow.FScreen = C.Screen;
     Form.Flow.FPaused = C.Paused;
     Form.Settings.FProgress = 0;
@@ -344,8 +344,8 @@ TEST_F(MenusTest, ClicksOnEveryScreen) {
   }
   EXPECT_EQ(Window.CloseRequests, 0);
   // Exit closes the window and stops the frames.
-  Form.Flow.FMode = 1;
-  Form.Flow.FScreen = 1;
+  Form.Flow.FMode = mdMenus;
+  Form.Flow.FScreen = scMain;
   Click(550, 450);
   EXPECT_TRUE(Form.Flow.FStopped);
   EXPECT_EQ(Window.CloseRequests, 1);
@@ -353,48 +353,48 @@ TEST_F(MenusTest, ClicksOnEveryScreen) {
 
 TEST_F(MenusTest, AClickEndsTheIntroAndActsOnTheMainMenu) {
   Create();
-  Form.Flow.FMode = 0;
-  Form.Flow.FScreen = 0;
+  Form.Flow.FMode = mdIntro;
+  Form.Flow.FScreen = scNone;
   Form.Menus.FHoverItem = 0;
   Form.FormMouseUp(TMouseButton::mbRight, {}, 10, 10);
-  EXPECT_EQ(Form.Flow.FMode, 1);
-  EXPECT_EQ(Form.Flow.FScreen, 1);
+  EXPECT_EQ(Form.Flow.FMode, mdMenus);
+  EXPECT_EQ(Form.Flow.FScreen, scMain);
   // The hover item is the one recorded before the click: the start button acts.
-  Form.Flow.FMode = 0;
+  Form.Flow.FMode = mdIntro;
   Form.Menus.FHoverItem = 1;
   Form.FormMouseUp(TMouseButton::mbMiddle, {}, 10, 10);
-  EXPECT_EQ(Form.Flow.FScreen, 3);
+  EXPECT_EQ(Form.Flow.FScreen, scMails);
 }
 
 TEST_F(MenusTest, AnAnswerThatIsNotABriefCannotBeChosen) {
   Create();
   Form.Campaign.FMails[0].Answers[0].Action = "NONE";
-  Form.Flow.FScreen = 3;
+  Form.Flow.FScreen = scMails;
   Frame();
   Click(400, 410);
-  EXPECT_EQ(Form.Flow.FScreen, 3);
+  EXPECT_EQ(Form.Flow.FScreen, scMails);
 }
 
 TEST_F(MenusTest, ClicksDoNothingDuringPlayButMovesAreKept) {
   Create();
-  Form.Flow.FScreen = 3;
+  Form.Flow.FScreen = scMails;
   Frame();
   Click(400, 410);  // mail 0's answer: mission 0
   Click(700, 560);  // launch
-  ASSERT_EQ(Form.Flow.FMode, 2);
-  ASSERT_EQ(Form.Flow.FScreen, 5);
+  ASSERT_EQ(Form.Flow.FMode, mdGame);
+  ASSERT_EQ(Form.Flow.FScreen, scMissionStart);
   Form.Player.FHealth = 20;
   Form.Player.FShots.push_back(TShot{});
   Click(700, 560);  // where the launch button was: the mission goes on
   EXPECT_EQ(Form.Player.FHealth, 20);
   EXPECT_EQ(Form.Player.FShots.size(), 1u);
-  EXPECT_EQ(Form.Flow.FMode, 2);
+  EXPECT_EQ(Form.Flow.FMode, mdGame);
 
   // Paused, continued by a click, then clicks where the menu's items were.
   Form.FormKeyDown(VK_ESCAPE, {});
   Click(500, 200);
-  ASSERT_EQ(Form.Flow.FMode, 2);
-  ASSERT_EQ(Form.Flow.FScreen, 1);
+  ASSERT_EQ(Form.Flow.FMode, mdGame);
+  ASSERT_EQ(Form.Flow.FScreen, scMain);
   Move(550, 450);  // the exit item
   EXPECT_EQ(Form.Menus.FHoverItem, 3) << "a move in play is stored and hovers";
   EXPECT_EQ(Form.Menus.FMouseX, 550);
@@ -403,8 +403,8 @@ TEST_F(MenusTest, ClicksDoNothingDuringPlayButMovesAreKept) {
   Click(500, 200);
   EXPECT_EQ(Window.CloseRequests, 0);
   EXPECT_FALSE(Form.Flow.FStopped);
-  EXPECT_EQ(Form.Flow.FScreen, 1);
-  EXPECT_EQ(Form.Flow.FMode, 2);
+  EXPECT_EQ(Form.Flow.FScreen, scMain);
+  EXPECT_EQ(Form.Flow.FMode, mdGame);
 
   // Escape: the menu's cursor stands where the mouse went during play, and the item
   // under it is lit before the mouse moves again.
@@ -427,9 +427,9 @@ TEST_F(MenusTest, StatisticsShowTheLastMissionsHitsAndShots) {
   Create();
   // Two missions: three hits of four shots, then one hit of two shots.
   const auto Play = [&](int32_t Hits, int32_t Misses) {
-    Form.Flow.FScreen = 5;
+    Form.Flow.FScreen = scMissionStart;
     Click(700, 560);
-    ASSERT_EQ(Form.Flow.FMode, 2);
+    ASSERT_EQ(Form.Flow.FMode, mdGame);
     for (int32_t i = 0; i < Hits + Misses; ++i) {
       Form.Hostiles.FEnemies.assign(1, TEnemy{});
       Form.Hostiles.FEnemies[0].X = 400;
@@ -438,8 +438,8 @@ TEST_F(MenusTest, StatisticsShowTheLastMissionsHitsAndShots) {
       Form.Player.FShots.push_back(TShot{432, 332, 0, false});
       Stage(test::TFormStage::RunPlayerShots);
     }
-    Form.Flow.FMode = 1;
-    Form.Flow.FScreen = 7;
+    Form.Flow.FMode = mdMenus;
+    Form.Flow.FScreen = scStatistics;
   };
   Play(3, 1);
   EXPECT_EQ(test::DrawnTexts(Frame())[1].Text, W1257("Trāpītās lodes : 3"));
@@ -455,10 +455,10 @@ TEST_F(MenusTest, StatisticsShowTheLastMissionsHitsAndShots) {
 TEST_F(MenusTest, TheHoverItemStaysUntilTheMouseMoves) {
   Create();
   Click(500, 200);  // start: the mails screen
-  ASSERT_EQ(Form.Flow.FScreen, 3);
+  ASSERT_EQ(Form.Flow.FScreen, scMails);
   EXPECT_EQ(Form.Menus.FHoverItem, 1);
   Form.FormMouseUp(TMouseButton::mbLeft, {}, 500, 200);  // item 1 means nothing here
-  EXPECT_EQ(Form.Flow.FScreen, 3);
+  EXPECT_EQ(Form.Flow.FScreen, scMails);
 }
 
 // ---- Keys ----------------------------------------------------------------------------
@@ -496,7 +496,7 @@ TEST_F(MenusTest, EscapeOnEveryScreen) {
 
 TEST_F(MenusTest, GunKeys) {
   Create();
-  Form.Flow.FMode = 2;
+  Form.Flow.FMode = mdGame;
   struct Case {
     char Key;
     uint32_t After;  // ms since the last "W"/"Q" chance
@@ -527,7 +527,7 @@ TEST_F(MenusTest, GunKeys) {
 
 TEST_F(MenusTest, BarrageNeedsASpecialAndFiresFortyThreeShots) {
   Create();
-  Form.Flow.FMode = 1;  // it acts in the menus too
+  Form.Flow.FMode = mdMenus;  // it acts in the menus too
   Form.FormKeyPress('e');
   EXPECT_TRUE(Form.Player.FShots.empty());
   EXPECT_FALSE(Form.Shake.FShaking);
@@ -585,10 +585,10 @@ TEST_F(MenusTest, StartMissionResetsThePlayAndKeepsTheRunCounters) {
   Form.Score.FSpecialCount = 2;
   Form.Hud.FShownHealth = 40;
 
-  Form.Flow.FScreen = 5;
+  Form.Flow.FScreen = scMissionStart;
   Click(700, 560);
 
-  EXPECT_EQ(Form.Flow.FMode, 2);
+  EXPECT_EQ(Form.Flow.FMode, mdGame);
   for (const TMissionStep& Step : Form.Campaign.FMissions[2]) EXPECT_FALSE(Step.Started);
   EXPECT_TRUE(Form.Campaign.FMissions[4][0].Started);
   EXPECT_EQ(Form.Player.FHealth, 100);

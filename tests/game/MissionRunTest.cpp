@@ -22,20 +22,20 @@ TEST_F(MissionRunTest, EveryMissionRunsToItsEndScreen) {
   const Case Cases[] = {{0, 7, 1}, {1, 7, 2}, {2, 7, 2}, {3, 7, 3}, {4, 7, 4}, {5, 999, 0}};
   for (const Case& C : Cases) {
     Form.Settings.FProgress = 0;
-    Form.Flow.FMode = 1;
-    Form.Flow.FScreen = 5;
+    Form.Flow.FMode = mdMenus;
+    Form.Flow.FScreen = scMissionStart;
     Form.Menus.FChosenMission = C.Mission;
     Form.StartMission();
     int32_t Frames = 0;
     size_t MostEnemies = 0;
-    while (Form.Flow.FMode == 2 && Frames < 10000) {  // 350 s of play at most
+    while (Form.Flow.FMode == mdGame && Frames < 10000) {  // 350 s of play at most
       Form.Player.FHealth = 10000;  // more than any frame of rams and hits can take
       Clock.Advance(35);
       Frame();
       MostEnemies = std::max(MostEnemies, Form.Hostiles.FEnemies.size());
       ++Frames;
     }
-    EXPECT_EQ(Form.Flow.FMode, 1) << "mission " << C.Mission << " did not end";
+    EXPECT_EQ(Form.Flow.FMode, mdMenus) << "mission " << C.Mission << " did not end";
     EXPECT_EQ(Form.Flow.FScreen, C.EndScreen) << C.Mission;
     EXPECT_EQ(Form.Settings.FProgress, C.Progress) << C.Mission;
     if (C.Progress > 0) {

@@ -62,7 +62,7 @@ TEST_F(MonkeyTest, TenThousandRandomStepsKeepTheStateInRange) {
         break;
       }
       case 4:
-        if (Form.Flow.FMode == 2 || Form.Flow.FPaused) Form.FormKeyDown(VK_ESCAPE, {});
+        if (Form.Flow.FMode == mdGame || Form.Flow.FPaused) Form.FormKeyDown(VK_ESCAPE, {});
         break;
       case 5:
         if (Pick(20) == 0) Form.Score.FSpecialCount += 1;
@@ -73,9 +73,9 @@ TEST_F(MonkeyTest, TenThousandRandomStepsKeepTheStateInRange) {
     }
     Clock.Advance(static_cast<uint32_t>(1 + Pick(80)));
     Frame();
-    Games += Form.Flow.FMode == 2 ? 1 : 0;
+    Games += Form.Flow.FMode == mdGame ? 1 : 0;
 
-    ASSERT_TRUE(Form.Flow.FMode >= 0 && Form.Flow.FMode <= 2) << Step;
+    ASSERT_TRUE(Form.Flow.FMode >= mdIntro && Form.Flow.FMode <= mdGame) << Step;
     ASSERT_TRUE(Screens.count(Form.Flow.FScreen)) << Step << ": screen " << Form.Flow.FScreen;
     ASSERT_TRUE(Form.Player.FCurrentGun >= 0 && Form.Player.FCurrentGun <= 4) << Step;
     ASSERT_TRUE(Form.Runner.FMission >= 0 && Form.Runner.FMission < 6) << Step;

@@ -380,7 +380,7 @@ TEST_F(PlayerTest, HealthBelowZeroDestroysThePlaneZeroDoesNot) {
   for (const Case& C : Cases) {
     Form.Player.FPlayerDead = false;
     Form.Shake.FShaking = false;
-    Form.Flow.FMode = 2;
+    Form.Flow.FMode = mdGame;
     Form.Player.FPlayerX = 300;
     Form.Player.FPlayerY = 500;
     Form.Player.FHealth = C.Health;
@@ -419,7 +419,7 @@ TEST_F(PlayerTest, InTheFrameOfTheDestructionThePlaneIsStillDrawnThenNoMore) {
   EXPECT_EQ(Form.Player.FPlayerX, 1000);
   Clock.Advance(35);
   EXPECT_TRUE(OfSlot(Frame(), 0).empty());
-  EXPECT_EQ(Form.Flow.FMode, 2);
+  EXPECT_EQ(Form.Flow.FMode, mdGame);
 }
 
 TEST_F(PlayerTest, TheDestroyedPlaneStillMovesAndFires) {

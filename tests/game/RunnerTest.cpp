@@ -46,7 +46,7 @@ class RunnerTest : public test::TFormFixture {
   // Steps started as mission 0 the way the launch button starts one.
   void Begin(TMission Steps) {
     Form.Campaign.FMissions[0] = std::move(Steps);
-    Form.Flow.FMode = 1;
+    Form.Flow.FMode = mdMenus;
     Form.Menus.FChosenMission = 0;
     Form.StartMission();
     Form.FRandom.SetSeed(12345);
@@ -147,7 +147,7 @@ TEST_F(RunnerTest, GroupsAreQueuedInOrderWithTheGroupGap) {
     EXPECT_EQ(Form.Runner.FLaunchGap, C.Queue.empty() ? 7 : 300);
     EXPECT_EQ(Form.Runner.FLastLaunchTick, C.Queue.empty() ? 0u : Clock.TickCount());
     EXPECT_EQ(Form.Runner.FLaunchCursor, -1);  // the gap holds the first launch back
-    Form.Flow.FMode = 1;
+    Form.Flow.FMode = mdMenus;
     Clock.Advance(5000);
   }
 }
@@ -179,7 +179,7 @@ TEST_F(RunnerTest, AttackStepQueuesARandomKindEveryNumberMs) {
       Seen[static_cast<size_t>(Kind)] = true;
     }
     EXPECT_EQ(Seen, std::vector<bool>(Seen.size(), true)) << "EnemyKinds " << C.Kinds;
-    Form.Flow.FMode = 1;
+    Form.Flow.FMode = mdMenus;
   }
 }
 
@@ -217,7 +217,7 @@ TEST_F(RunnerTest, AStepOfDurationZeroNeverEnds) {
   for (int i = 0; i < 5; ++i) Tick(100000);
   EXPECT_EQ(Form.Runner.FStep, 0);
   EXPECT_FALSE(Form.Runner.FStepTiming);
-  EXPECT_EQ(Form.Flow.FMode, 2);
+  EXPECT_EQ(Form.Flow.FMode, mdGame);
 }
 
 TEST_F(RunnerTest, StepsAdvanceAcrossTheTickCounterWrap) {
@@ -243,7 +243,7 @@ TEST_F(RunnerTest, EndingStepsLeaveTheGameInTheFrameOfTheAdvance) {
     Form.Flow.FScreen = 4;
     Tick(0);
     Tick(500);
-    EXPECT_EQ(Form.Flow.FMode, 2) << C.Kind;
+    EXPECT_EQ(Form.Flow.FMode, mdGame) << C.Kind;
     Tick(1);
     EXPECT_EQ(Form.Runner.FStep, 1) << C.Kind;
     EXPECT_EQ(Form.Flow.FMode, C.Mode) << C.Kind;
@@ -256,8 +256,8 @@ TEST_F(RunnerTest, EndFinishesDrawingTheGameFrameAndTheNextFrameIsTheStatistics)
   Frame();
   Clock.Advance(501);
   const TDrawList Last = Frame();
-  EXPECT_EQ(Form.Flow.FMode, 1);
-  EXPECT_EQ(Form.Flow.FScreen, 7);
+  EXPECT_EQ(Form.Flow.FMode, mdMenus);
+  EXPECT_EQ(Form.Flow.FScreen, scStatistics);
   EXPECT_EQ(OfSlot(Last, 19).size(), 5u);  // the HUD's gun icons, the last stage but one
   Clock.Advance(35);
   const TDrawList Menu = Frame();
@@ -280,11 +280,11 @@ TEST_F(RunnerTest, JumpStoresTheProgressOfTheCurrentProfile) {
   Dir.Write("config.ini", "[prof3]\nhowfar=0\n");
   Tick(35);
   EXPECT_EQ(Howfar("prof3"), "2");
-  EXPECT_EQ(Form.Flow.FMode, 2);
+  EXPECT_EQ(Form.Flow.FMode, mdGame);
   Tick(35);
   EXPECT_EQ(Form.Runner.FStep, 2);
-  EXPECT_EQ(Form.Flow.FMode, 1);
-  EXPECT_EQ(Form.Flow.FScreen, 7);
+  EXPECT_EQ(Form.Flow.FMode, mdMenus);
+  EXPECT_EQ(Form.Flow.FScreen, scStatistics);
 }
 
 TEST_F(RunnerTest, ANewMissionStartsItsFirstStepAfresh) {
@@ -293,7 +293,7 @@ TEST_F(RunnerTest, ANewMissionStartsItsFirstStepAfresh) {
   Tick(2000);
   ASSERT_TRUE(Form.Runner.FStepTiming);
   // The player is destroyed, the statistics come, and the mission is started again.
-  Form.Flow.FMode = 1;
+  Form.Flow.FMode = mdMenus;
   Clock.Advance(5000);
   Form.StartMission();
   Tick(0);

@@ -198,7 +198,7 @@ TEST_F(SceneryTest, CloudsMoveRecycleAndDrawWithoutTheShake) {
 
 TEST_F(SceneryTest, WithoutHighGraphicsTheLayersStandStill) {
   Form.Settings.FHighGraphics = false;
-  Form.Flow.FMode = 1;
+  Form.Flow.FMode = mdMenus;
   Form.Menus.FChosenMission = 0;
   Form.StartMission();
   Frame();  // step 0 scatters

@@ -34,7 +34,7 @@ class WithinOneFrameTest : public test::TFormFixture {
   // first frame drawn, the gauge full.
   void Begin() {
     Form.Campaign.FMissions[0] = TMission{TMissionStep{}};
-    Form.Flow.FMode = 1;
+    Form.Flow.FMode = mdMenus;
     Form.Menus.FChosenMission = 0;
     Form.StartMission();
     Form.FRandom.SetSeed(12345);

@@ -63,7 +63,7 @@ TEST_F(TerrainCacheTest, EveryMissionsSceneryEqualsDirectDrawing) {
   const int PerMission = Long ? 300 : 32, Every = Long ? 1 : 8;
   for (int32_t Mission = 0; Mission < 6; ++Mission) {
     StartGame(Mission);
-    Form.Flow.FMode = 2;
+    Form.Flow.FMode = mdGame;
     Form.Player.FPlayerDead = false;
     for (int F = 0; F < PerMission; ++F) {
       if (F == PerMission / 3) StartShake(Form.Shake, Form.Frame().Clock, 20, 3000);  // the world jumps sideways

@@ -61,7 +61,7 @@ class FormTest : public ::testing::Test, public test::TFormRig {
 
 TEST_F(FormTest, StartUpWithoutConfigUsesDefaults) {
   Create();
-  EXPECT_EQ(Form.Flow.FMode, 0);
+  EXPECT_EQ(Form.Flow.FMode, mdIntro);
   EXPECT_EQ(Form.Runner.FLaunchCursor, -1);
   EXPECT_TRUE(Window.CursorHidden);
   EXPECT_EQ(Form.Settings.FVolume, 100);
@@ -119,7 +119,7 @@ TEST_F(FormTest, IntroShowsSplashThenLogoThenTheMenu) {
     EXPECT_EQ(List->ClearColor, 0xFFFFFFFFu);
     EXPECT_EQ(Form.Flow.FMode, S.Mode) << S.At;
   }
-  EXPECT_EQ(Form.Flow.FScreen, 1);
+  EXPECT_EQ(Form.Flow.FScreen, scMain);
   EXPECT_EQ(Form.Flow.FIntroStart, Start);
 }
 
@@ -206,7 +206,7 @@ TEST_F(FormTest, EscapeTable) {
 
 TEST_F(FormTest, OtherKeysDoNothing) {
   Create();
-  Form.Flow.FMode = 1;
+  Form.Flow.FMode = mdMenus;
   Form.FormKeyDown(VK_RETURN, 0);
   Form.FormKeyDown('Q', 0);
   EXPECT_FALSE(Form.Flow.FStopped);
@@ -215,32 +215,32 @@ TEST_F(FormTest, OtherKeysDoNothing) {
 
 TEST_F(FormTest, StoppedProgramDrawsNoFrame) {
   Create();
-  Form.Flow.FMode = 1;
+  Form.Flow.FMode = mdMenus;
   Form.FormKeyDown(VK_ESCAPE, 0);
   EXPECT_FALSE(FrameNow());
 }
 
 TEST_F(FormTest, LosingFocusDuringPlayPausesIntoTheMainMenu) {
   Create();
-  Form.Flow.FMode = 2;
+  Form.Flow.FMode = mdGame;
   Form.Flow.FScreen = 4;
   ASSERT_TRUE(FrameNow());  // active: the game frame runs
-  EXPECT_EQ(Form.Flow.FMode, 2);
+  EXPECT_EQ(Form.Flow.FMode, mdGame);
 
   Window.FActive = false;
   const uint32_t Last = Form.Flow.FLastFrameTick;
   Clock.Advance(35);
   EXPECT_FALSE(Frame());  // this frame is dropped; the screen keeps its picture
   EXPECT_TRUE(Form.Flow.FPaused);
-  EXPECT_EQ(Form.Flow.FMode, 1);
-  EXPECT_EQ(Form.Flow.FScreen, 1);
+  EXPECT_EQ(Form.Flow.FMode, mdMenus);
+  EXPECT_EQ(Form.Flow.FScreen, scMain);
   EXPECT_EQ(Form.Flow.FLastFrameTick, Last);
   Clock.Advance(1);
   EXPECT_TRUE(Frame());  // the menu draws at the next call
 
   Window.FActive = true;
   Form.FormKeyDown(VK_ESCAPE, 0);  // continue
-  EXPECT_EQ(Form.Flow.FMode, 2);
+  EXPECT_EQ(Form.Flow.FMode, mdGame);
   EXPECT_FALSE(Form.Flow.FPaused);
 }
 

@@ -42,8 +42,8 @@ TEST(FormPlaces, ConfigBesideTheProgramAndPackageInTheCurrentDirectory) {
   EXPECT_EQ(P.Form.Settings.FProgress, 3);
 
   // The third row of the profile screen.
-  P.Form.Flow.FMode = 1;
-  P.Form.Flow.FScreen = 2;
+  P.Form.Flow.FMode = mdMenus;
+  P.Form.Flow.FScreen = scProfiles;
   P.Form.FormMouseMove({}, 500, 230);
   P.Form.FormMouseUp(TMouseButton::mbLeft, {}, 500, 230);
   ASSERT_EQ(P.Form.Settings.FProfile, 3);
@@ -58,8 +58,8 @@ TEST(FormPlaces, ConfigIsCreatedBesideTheProgram) {
   test::TGamePackage().Write(P.Current.File("paka.pak"));
   P.Form.FormCreate();
   P.Form.Timer()->SetEnabled(false);
-  P.Form.Flow.FMode = 1;
-  P.Form.Flow.FScreen = 2;
+  P.Form.Flow.FMode = mdMenus;
+  P.Form.Flow.FScreen = scProfiles;
   P.Form.FormMouseMove({}, 500, 210);
   P.Form.FormMouseUp(TMouseButton::mbLeft, {}, 500, 210);
   ASSERT_EQ(P.Form.Settings.FProfile, 2);

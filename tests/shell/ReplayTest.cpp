@@ -34,8 +34,8 @@ void Create(TFormRig& R) {
 void Launch(TFormRig& R, int32_t Mission, uint32_t Seed) {
   R.Form.FRandom.SetSeed(Seed);
   R.Form.Score.FSpecialCount = 1;
-  R.Form.Flow.FMode = 1;
-  R.Form.Flow.FScreen = 5;
+  R.Form.Flow.FMode = mdMenus;
+  R.Form.Flow.FScreen = scMissionStart;
   R.Form.Menus.FChosenMission = Mission;
   R.Form.FormMouseMove(0, 700, 560);
   R.Form.FormMouseUp(TMouseButton::mbLeft, 0, 700, 560);
@@ -339,10 +339,10 @@ TEST_F(ReplayTest, ANoticeOnAFreeTickerShowsAtOnceAndAHeldOneEndsWithTheMission)
   EXPECT_EQ(R.Form.Hud.FInfoText, "held over the pause");
 
   R.Form.FormNotice("never shown");  // behind the text just shown
-  R.Form.Flow.FMode = 1;  // the mission ends into the statistics
-  R.Form.Flow.FScreen = 7;
+  R.Form.Flow.FMode = mdMenus;  // the mission ends into the statistics
+  R.Form.Flow.FScreen = scStatistics;
   Fly(R, 1);
-  R.Form.Flow.FMode = 2;  // had it been kept, it would show within these frames
+  R.Form.Flow.FMode = mdGame;  // had it been kept, it would show within these frames
   for (int Frame = 0; Frame < 300; ++Frame) {
     Fly(R, 1);
     ASSERT_NE(R.Form.Hud.FInfoText, "never shown") << "frame " << Frame;
@@ -601,7 +601,7 @@ TEST(ReplayWriterTest, TheKeepSettingOfConfigIni) {
       R.Form.Flow.FPaused = false;  // as if the mission had ended: a new one may start
       R.Clock.Advance(1000);   // another second, another name
     }
-    R.Form.Flow.FScreen = 2;  // profile 2 chosen: written to config.ini
+    R.Form.Flow.FScreen = scProfiles;  // profile 2 chosen: written to config.ini
     R.Form.FormMouseMove(0, 500, 200);
     R.Form.FormMouseUp(TMouseButton::mbLeft, 0, 500, 200);
     R.Form.FormDestroy();

@@ -69,7 +69,7 @@ class TFormFixture : public ::testing::Test, public TFormRig {
   // Start-up, then mission Mission started as the launch button does, seed fixed.
   void StartGame(int32_t Mission = 0, const std::string& Config = "") {
     Create(Config);
-    Form.Flow.FMode = 1;
+    Form.Flow.FMode = mdMenus;
     Form.Menus.FChosenMission = Mission;
     Form.StartMission();
     Form.FRandom.SetSeed(12345);

@@ -48,7 +48,7 @@ class TPilot {
   // Chooses the keys for the next frame, and sends the odd key or click.
   void Decide(int Frame) {
     W.Held.clear();
-    if (F.Flow.FMode != 2) {
+    if (F.Flow.FMode != mdGame) {
       Menus(Frame);
       return;
     }
@@ -166,8 +166,8 @@ int main(int argc, char** argv) {
       // The launch as the mission start screen's button makes it.
       Form.FRandom.SetSeed(20261212u + static_cast<uint32_t>(Mission));
       Form.Score.FSpecialCount = 1;
-      Form.Flow.FMode = 1;
-      Form.Flow.FScreen = 5;
+      Form.Flow.FMode = mdMenus;
+      Form.Flow.FScreen = scMissionStart;
       Form.Menus.FChosenMission = Mission;
       Form.FormMouseMove(0, 700, 560);
       Form.FormMouseUp(TMouseButton::mbLeft, 0, 700, 560);
