@@ -70,7 +70,7 @@ run_case() {
     [ "$focus" = "$other" ] || fail "$CASE: the focus did not move to the other window ($focus)"
     sleep 0.3  # the photographs at 0.3 and 0.7 s after the focus went
     a=$(import -window root -crop 300x200+490+300 +repage -depth 8 rgb:- 2>/dev/null | md5sum)
-    sleep 0.4
+    sleep 0.4  # (0.7 s)
     b=$(import -window root -crop 300x200+490+300 +repage -depth 8 rgb:- 2>/dev/null | md5sum)
     elapsed=$((($(date +%s%N) - t0) / 1000000))
     if [ "$elapsed" -lt 1400 ]; then

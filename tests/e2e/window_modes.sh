@@ -69,7 +69,7 @@ run_case() {
   [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/window-$CASE-full.png"
   press F11              # and back
   wait_geometry "1600x1200+$OX+$OY"
-  sleep 1.6              # longer than a focus flicker may be forgiven: time itself
+  sleep 1.6              # longer than a focus flicker may be forgiven (1.5 s)
   mission_running || fail "$CASE: the mission stopped after going back to the window"
   press alt+Return       # Alt+Enter does the same
   wait_geometry "2048x1536+0+0"
