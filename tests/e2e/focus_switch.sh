@@ -12,7 +12,7 @@ OX=240 OY=100  # the centred 800 x 600 window
 mission_running() {
   local a b
   a=$(import -window root -crop 300x200+490+300 +repage -depth 8 rgb:- 2>/dev/null | md5sum)
-  sleep 0.4
+  sleep 0.4  # the time over which a running mission changes the picture
   b=$(import -window root -crop 300x200+490+300 +repage -depth 8 rgb:- 2>/dev/null | md5sum)
   [ "$a" != "$b" ]
 }
@@ -29,32 +29,28 @@ run_case() {
   xmessage -geometry +0+0 "another program" &
   OTHER_PID=$!
   local other=""
-  for _ in $(seq 300); do
-    other=$(xdotool search --onlyvisible --name '^xmessage$' 2>/dev/null | head -n 1 || true)
-    [ -n "$other" ] && break
-    sleep 0.05
-  done
-  [ -n "$other" ] || fail "$CASE: xmessage did not show"
+  wait_for 'other=$(xdotool search --onlyvisible --name "^xmessage\$" 2>/dev/null | head -n 1 || true); [ -n "$other" ]' \
+    "xmessage did not show"
   make_install
   start_game
   wait_window Korvala
   wait_geometry "800x600+$OX+$OY"
-  sleep 1
-  click_picture 300 300  # skips the intro
-  click_picture 560 200  # "Sākt": the mails
-  click_picture 400 410  # the first answer: the mission start
-  click_picture 700 565  # launch
+  wait_shown
+  click_intro                     # skips the intro
+  click_picture 560 200 "start"   # "Sākt": the mails
+  click_picture 400 410 "answer"  # the first answer: the mission start
+  click_picture 700 565 "launch"  # launch
   xdotool keydown z      # the plane fires all along, so that it lives through the test
   wait_running 1 5 || fail "$CASE: the mission does not run"
 
   # The switch alone: the mission goes on.
   press F11
   wait_geometry "1280x800+0+0"
-  sleep 1.6
+  sleep 1.6  # past the 1.5 s in which a switch's focus flicker is forgiven
   wait_running 1 2 || fail "$CASE: the switch to full screen paused the mission"
   press F11
   wait_geometry "800x600+$OX+$OY"
-  sleep 0.5
+  wait_running 1 5 || fail "$CASE: the switch back to the window paused the mission"
 
   # The switch, and at once another window: the mission pauses at the next frame, not
   # once the time a switch's own focus flicker is forgiven (1.5 s) is over. The two
@@ -72,9 +68,9 @@ run_case() {
     fi
     focus=$(xdotool getwindowfocus)
     [ "$focus" = "$other" ] || fail "$CASE: the focus did not move to the other window ($focus)"
-    sleep 0.3
+    sleep 0.3  # the photographs at 0.3 and 0.7 s after the focus went
     a=$(import -window root -crop 300x200+490+300 +repage -depth 8 rgb:- 2>/dev/null | md5sum)
-    sleep 0.4
+    sleep 0.4  # (0.7 s)
     b=$(import -window root -crop 300x200+490+300 +repage -depth 8 rgb:- 2>/dev/null | md5sum)
     elapsed=$((($(date +%s%N) - t0) / 1000000))
     if [ "$elapsed" -lt 1400 ]; then
@@ -85,26 +81,27 @@ run_case() {
     echo "$CASE: try $try took $elapsed ms, again"
     xdotool windowfocus --sync "$WIN" 2>/dev/null || true
     [ "$CASE" = openbox ] && xdotool windowactivate "$WIN" 2>/dev/null || true
-    sleep 1.6
+    sleep 1.6  # past the forgiven flicker, so that this try's pause, if any, has come
     mission_running || press Escape  # a pause of this try: go on
     press F11
     wait_geometry "800x600+$OX+$OY"
-    sleep 0.5
+    wait_running 1 5 || fail "$CASE: the mission did not go on after try $try"
   done
   [ -n "$paused" ] || fail "$CASE: no try was quick enough to tell"
   xdotool keyup z
   # Back in the window it is the pause menu: it stands until Escape goes on.
   xdotool windowfocus --sync "$WIN" 2>/dev/null || true
   [ "$CASE" = openbox ] && xdotool windowactivate "$WIN" 2>/dev/null || true
-  sleep 1
+  wait_for '[ "$(xdotool getwindowfocus)" = "$WIN" ]' "the focus did not come back to the game"
+  sleep 1  # a second back in the window, in which a wrong resume would show
   ! mission_running || fail "$CASE: the mission went on without Escape"
   press Escape
   wait_running 1 3 || fail "$CASE: Escape did not go on with the paused mission"
   press Escape  # the pause menu again; "Iziet" ends the game
-  sleep 0.5
+  wait_running 0 5 || fail "$CASE: Escape did not pause the mission"
   press F11
   wait_geometry "800x600+$OX+$OY"
-  click_picture 560 450
+  click_picture 560 450 "exit"
   wait_exit 5
   [ "$GAME_STATUS" -eq 0 ] || fail "$CASE: status $GAME_STATUS"
   kill "$OTHER_PID" 2>/dev/null || true

@@ -23,35 +23,26 @@ run_case() {
   # The window is in place once start-up has shown it (and a manager, if any, has
   # answered); wait for that, then check it.
   local geometry=""
-  for _ in $(seq 200); do
-    WIN=$(xdotool search --name '^Korvala$' 2>/dev/null | head -n 1 || true)
-    if [ -n "$WIN" ]; then
-      geometry=$(xwininfo -id "$WIN" 2>/dev/null || true)
-      grep -q 'IsViewable' <<<"$geometry" && grep -q 'geometry 1280x800+0+0' <<<"$geometry" && break
-    fi
-    sleep 0.05
-  done
+  wait_until 'WIN=$(xdotool search --name "^Korvala\$" 2>/dev/null | head -n 1 || true)
+              [ -n "$WIN" ] && geometry=$(xwininfo -id "$WIN" 2>/dev/null || true) &&
+              grep -q IsViewable <<<"$geometry" && grep -q "geometry 1280x800+0+0" <<<"$geometry"' || true
   grep -q 'Width: 1280' <<<"$geometry" || fail "$1: width: $geometry"
   grep -q 'Height: 800' <<<"$geometry" || fail "$1: height: $geometry"
   grep -q 'Absolute upper-left X:  0' <<<"$geometry" || fail "$1: x: $geometry"
   grep -q 'Absolute upper-left Y:  0' <<<"$geometry" || fail "$1: y: $geometry"
-  for _ in $(seq 100); do
-    [ "$(picture_colour)" != "0 0 0" ] && break
-    sleep 0.05
-  done
-  sleep 0.5
+  wait_shown
   # The bars are black, the picture is not.
   [ "$(pixel 40 400)" = "0 0 0" ] || fail "$1: left bar: $(pixel 40 400)"
   [ "$(pixel 1240 400)" = "0 0 0" ] || fail "$1: right bar: $(pixel 1240 400)"
   local splash menu mails
   splash=$(picture_colour)
   [ "$splash" != "0 0 0" ] || fail "$1: no picture"
-  click_picture 300 300  # skips the intro
+  click_intro            # skips the intro
   menu=$(changed_from "$splash")
   [ "$menu" != "$splash" ] || fail "$1: the click did not reach the intro"
   # The pointer over the picture's (560, 200) is the menu's cursor there.
   [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/fullscreen-$1-menu.png"
-  click_picture 560 200  # "Sākt": the mails
+  click_picture 560 200 "$1: \"Sākt\""  # the mails
   mails=$(changed_from "$menu")
   [ "$mails" != "$menu" ] || fail "$1: the click on \"Sākt\" missed"
   [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/fullscreen-$1-mails.png"

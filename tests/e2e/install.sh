@@ -52,31 +52,19 @@ for proc in /proc/[0-9]*; do
 done
 [ -n "$LAUNCHED" ] || fail "no process runs $PREFIX/bin/korvala"
 [ "$(readlink "/proc/$LAUNCHED/cwd")" = "$PREFIX/share/korvala" ] || fail "started in $(readlink "/proc/$LAUNCHED/cwd")"
-sleep 1
+wait_shown
 
-click_at() {
-  xdotool mousemove $((112 + $1)) $((84 + $2)) sleep 0.1 mousemove $((112 + $1 + 1)) $((84 + $2)) sleep 0.2
-  xdotool click 1
-  sleep 0.4
-}
-click_at 300 300   # skips the intro
-click_at 560 320   # the options button: the profiles
-click_at 560 236   # the third profile's row
+click_intro                        # skips the intro
+click_picture 560 320 "options"    # the options button: the profiles
+click_picture 560 236 "profile"    # the third profile's row
 CONFIG="$XDG_CONFIG_HOME/korvala/config.ini"
-for _ in $(seq 50); do
-  grep -qx 'profils=3' "$CONFIG" 2>/dev/null && break
-  sleep 0.1
-done
-grep -qx 'profils=3' "$CONFIG" 2>/dev/null || fail "the profile was not saved in $CONFIG: $(cat "$CONFIG" 2>&1)"
+wait_until "grep -qx 'profils=3' \"\$CONFIG\" 2>/dev/null" ||
+  fail "the profile was not saved in $CONFIG: $(cat "$CONFIG" 2>&1)"
 [ "$(stat -c %a "$XDG_CONFIG_HOME/korvala")" = 700 ] || fail "the data folder is not the player's alone"
 [ -z "$(find "$PREFIX" -newer "$SCRATCH/installed" -print -quit)" ] ||
   fail "written under the prefix: $(find "$PREFIX" -newer "$SCRATCH/installed")"
 press Escape       # the main menu, no game paused: the program ends
-for _ in $(seq 40); do
-  kill -0 "$LAUNCHED" 2>/dev/null || break
-  sleep 0.05
-done
-! kill -0 "$LAUNCHED" 2>/dev/null || fail "the game did not end on Escape"
+wait_until '! kill -0 "$LAUNCHED" 2>/dev/null' 2 || fail "the game did not end on Escape"
 LAUNCHED=""
 
 # The Debian package of the same build.

@@ -6,17 +6,31 @@ set -euo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# How long (whole seconds) a wait for the game or the X server may take before the test
+# fails: generous, so that a loaded machine makes a test slower, not failed. E2E_WAIT
+# sets another.
+WAIT_S="${E2E_WAIT:-20}"
+
+# Waits until the shell condition $1 (evaluated among the caller's variables) holds,
+# polling, for WAIT_S seconds or $2; says by its status whether it came.
+wait_until() {
+  local _wait_until=$(( $(date +%s%N) + ${2:-$WAIT_S} * 1000000000 ))
+  until eval "$1"; do
+    [ "$(date +%s%N)" -lt "$_wait_until" ] || return 1
+    sleep 0.05
+  done
+}
+
+# The same, failing the test with "$2" when the condition does not come.
+wait_for() { wait_until "$1" "${3:-}" || fail "${CASE:+$CASE: }$2 (waited ${3:-$WAIT_S} s)"; }
+
 # Starts Xvfb with a screen of $1 (WxH, 1024x768 when not given).
 start_display() {
   local fd_file
   fd_file=$(mktemp)
   Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 3>"$fd_file" >/dev/null 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$fd_file" ] && break
-    sleep 0.05
-  done
-  [ -s "$fd_file" ] || fail "Xvfb did not start"
+  wait_for '[ -s "$fd_file" ]' "Xvfb did not start"
   export DISPLAY=":$(cat "$fd_file")"
   rm -f "$fd_file"
   unset SDL_VIDEODRIVER
@@ -29,6 +43,9 @@ start_display() {
 windows_named() {
   xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) \"$1\".* \([0-9]*x[0-9]*\)+.*/\1 \2/p"
 }
+
+# A shown window named $1 that is not the game's 800 x 600 one: a message box.
+message_box() { windows_named "$1" | awk '$2 != "800x600" {print $1}' | head -n 1; }
 
 # A program folder with the game binary (config.ini goes here) and a working folder
 # with the package. Sets PROG and WORK.
@@ -47,90 +64,142 @@ start_game() {
 # Waits for a shown window with exactly this name; sets WIN. (Making the renderer may
 # replace the hidden window SDL made first, so an unmapped one is not taken.)
 wait_window() {
+  local name="$1"
   WIN=""
-  for _ in $(seq 100); do
-    WIN=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$WIN" ] && return 0
-    sleep 0.05
-  done
-  fail "no window named $1"
+  wait_for 'WIN=$(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null | head -n 1 || true); [ -n "$WIN" ]' \
+    "no window named $name"
 }
 
 # Waits at most $1 seconds for the game to end; sets GAME_STATUS.
 wait_exit() {
-  local deadline=$(( $(date +%s%N) + $1 * 1000000000 ))
-  while kill -0 "$GAME_PID" 2>/dev/null; do
-    [ "$(date +%s%N)" -lt "$deadline" ] || fail "the game did not end within $1 s"
-    sleep 0.02
-  done
+  wait_for '! kill -0 "$GAME_PID" 2>/dev/null' "the game did not end" "$1"
   set +e
   wait "$GAME_PID"
   GAME_STATUS=$?
   set -e
 }
 
-# Clicks the picture's point (x, y), in 800 x 600 coordinates, where the picture's
-# top-left is at (OX, OY) on the screen and each of its pixels is PIC_NUM / PIC_DEN
-# screen pixels wide (1 / 1 unless set). The mouse moves twice, as a hand does.
-click_picture() {
-  local sx=$((OX + $1 * ${PIC_NUM:-1} / ${PIC_DEN:-1})) sy=$((OY + $2 * ${PIC_NUM:-1} / ${PIC_DEN:-1}))
-  xdotool mousemove "$sx" "$sy" sleep 0.1 mousemove $((sx + 1)) "$sy" sleep 0.3
-  xdotool click 1
-  sleep 0.5
+# The picture's place on the screen: its top-left at (OX, OY), each of its pixels
+# PIC_NUM / PIC_DEN screen pixels wide (1 / 1 unless set). Unless a script says
+# otherwise, the centred 800 x 600 window of a 1024 x 768 screen.
+OX=112 OY=84
+picture_area() {
+  echo "$((800 * ${PIC_NUM:-1} / ${PIC_DEN:-1}))x$((600 * ${PIC_NUM:-1} / ${PIC_DEN:-1}))+$OX+$OY"
 }
 
-# The average colour of the picture's area (placed as for click_picture), as "r g b".
+# The average colour of the picture's area, as "r g b".
 picture_colour() {
-  local w=$((800 * ${PIC_NUM:-1} / ${PIC_DEN:-1})) h=$((600 * ${PIC_NUM:-1} / ${PIC_DEN:-1}))
-  import -window root -crop "${w}x${h}+$OX+$OY" +repage -resize 1x1\! -depth 8 txt:- 2>/dev/null |
+  import -window root -crop "$(picture_area)" +repage -resize 1x1\! -depth 8 txt:- 2>/dev/null |
     sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1
 }
 
-# The picture's colour once it differs from $1 (at most 5 s later).
+# A fingerprint of every pixel of the picture's area: a cursor moved by one pixel
+# changes it.
+picture_sum() { import -window root -crop "$(picture_area)" +repage -depth 8 rgb:- 2>/dev/null | md5sum; }
+
+# The picture stands still for 0.4 s: a menu screen, not a running mission, which moves
+# at every frame. Sets PICTURE to its fingerprint.
+picture_still() {
+  local first
+  first=$(picture_sum)
+  sleep 0.4  # the time it must stand still
+  PICTURE=$(picture_sum)
+  [ "$first" = "$PICTURE" ]
+}
+
+# Waits until the picture stands still (PICTURE is then its fingerprint); $1 says what
+# did not come.
+wait_still() { wait_for picture_still "$1"; }
+
+# Waits until the picture moves by itself: a mission runs.
+wait_moving() { wait_for '! picture_still' "$1"; }
+
+# Waits until the picture's fingerprint differs from $1; $2 says what did not happen.
+wait_changed() {
+  local from="$1"
+  wait_for '[ "$(picture_sum)" != "$from" ]' "$2"
+}
+
+# The picture's colour once it differs from $1 (WAIT_S seconds at most; the caller
+# judges).
 changed_from() {
-  local now
-  for _ in $(seq 50); do
-    now=$(picture_colour)
-    [ "$now" != "$1" ] && break
-    sleep 0.1
-  done
+  local from="$1" now=""
+  wait_until 'now=$(picture_colour); [ "$now" != "$from" ]' || true
   echo "$now"
 }
 
-# Waits until the window WIN is viewable with geometry $1 (WxH+X+Y; 5 s at most).
+# Waits until the game has drawn its first picture (the splash): the window is no
+# longer black and stands still. SHOWN is then its colour.
+wait_shown() {
+  wait_for '[ "$(picture_colour)" != "0 0 0" ] && picture_still' "the game drew nothing into its window"
+  SHOWN=$(picture_colour)
+}
+
+# After wait_shown, waits for the intro to end by itself: the splash gives way to the
+# logo, and that to the main menu, each standing still once there. Should the game end
+# meanwhile, the test fails at once, saying $1.
+wait_intro_end() {
+  local splash="$SHOWN" logo now gone="${1:-the game ended during the intro}"
+  local alive='{ kill -0 "$GAME_PID" 2>/dev/null || fail "$gone: $(cat "$WORK/stderr")"; }'
+  wait_for "$alive"' && now=$(picture_colour) && [ "$now" != "$splash" ] && picture_still' \
+    "the splash did not give way to the logo"
+  logo=$(picture_colour)
+  wait_for "$alive"' && now=$(picture_colour) && [ "$now" != "$splash" ] && [ "$now" != "$logo" ] && picture_still' \
+    "the logo did not give way to the main menu"
+}
+
+# The screen point of the picture's (x, y), as "sx sy".
+screen_point() { echo "$((OX + $1 * ${PIC_NUM:-1} / ${PIC_DEN:-1})) $((OY + $2 * ${PIC_NUM:-1} / ${PIC_DEN:-1}))"; }
+
+# Moves the pointer to the picture's (x, y) on a menu screen and waits until the menu's
+# cursor stands there: the item under it is highlighted before any click, so that the
+# highlight is not taken for the click's effect. A pointer already there goes away and
+# back, so that the game hears a move over the screen shown now.
+point_at() {
+  local sx sy before
+  read -r sx sy <<<"$(screen_point "$1" "$2")"
+  if [ "$(xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | paste -sd' ')" = "$sx $sy" ]; then
+    before=$(picture_sum)
+    xdotool mousemove $((sx + 8)) $((sy + 8))
+    wait_changed "$before" "the menu's cursor did not follow the pointer"
+  fi
+  before=$(picture_sum)
+  xdotool mousemove "$sx" "$sy"
+  wait_changed "$before" "the menu's cursor did not follow the pointer to ($1, $2)"
+}
+
+# Clicks the picture's (x, y) on a menu screen and waits until the picture changes; $3
+# names the step in the failure.
+click_picture() {
+  local before
+  point_at "$1" "$2"
+  before=$(picture_sum)
+  xdotool click 1
+  wait_changed "$before" "${3:-the click at ($1, $2)}: the picture did not change"
+}
+
+# Clicks the intro at the picture's (300, 300), which skips it, and waits until the
+# picture changes. The intro draws no cursor, so there is nothing to point at first.
+click_intro() {
+  local sx sy before
+  read -r sx sy <<<"$(screen_point 300 300)"
+  before=$(picture_sum)
+  xdotool mousemove "$sx" "$sy" click 1
+  wait_changed "$before" "the click on the intro: the picture did not change"
+}
+
+# Waits until the window WIN is viewable with geometry $1 (WxH+X+Y).
 wait_geometry() {
-  local info=""
-  for _ in $(seq 100); do
-    info=$(xwininfo -id "$WIN" 2>/dev/null || true)
-    grep -q "geometry $1" <<<"$info" && grep -q IsViewable <<<"$info" && return 0
-    sleep 0.05
-  done
-  fail "${CASE:-}: window geometry is not $1: $(grep -e geometry -e 'Map State' <<<"$info")"
+  local geometry="$1" info=""
+  wait_until 'info=$(xwininfo -id "$WIN" 2>/dev/null || true)
+              grep -q "geometry $geometry" <<<"$info" && grep -q IsViewable <<<"$info"' ||
+    fail "${CASE:+$CASE: }window geometry is not $geometry: $(grep -e geometry -e 'Map State' <<<"$info")"
 }
 
 hold() {  # hold key $1 for $2 seconds
   xdotool keydown --window "$WIN" "$1" 2>/dev/null || xdotool keydown "$1"
-  sleep "$2"
+  sleep "$2"  # the time the key is held
   xdotool keyup --window "$WIN" "$1" 2>/dev/null || xdotool keyup "$1"
-}
-
-# On the centred 800 x 600 window of a 1024 x 768 screen: points at (x, y) and clicks
-# until the picture changes ($3 names the step when it does not). The picture is taken
-# with the pointer already over the item, so a highlighted button does not count as the
-# click's effect; a slow build (a sanitizer's) gets five tries.
-step() {
-  local x=$((112 + $1)) y=$((84 + $2)) before
-  xdotool mousemove "$x" "$y" sleep 0.2 mousemove $((x + 1)) "$y"
-  sleep 0.5
-  before=$(window_colour)
-  for _ in 1 2 3 4 5; do
-    xdotool mousemove "$x" "$y" sleep 0.1 mousemove $((x + 1)) "$y" sleep 0.2 click 1
-    for _ in $(seq 8); do
-      sleep 0.1
-      [ "$(window_colour)" != "$before" ] && return 0
-    done
-  done
-  fail "$3: the picture did not change"
 }
 
 press() {
@@ -138,21 +207,11 @@ press() {
   xdotool key --window "$WIN" --clearmodifiers "$1" 2>/dev/null || xdotool key "$1"
 }
 
-# The average colour of the window's area, as "r g b" in 0..255.
-window_colour() {
-  import -window root -crop 800x600+112+84 +repage -resize 1x1\! -depth 8 txt:- 2>/dev/null |
-    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -n 1
-}
-
 # Starts openbox as the window manager and waits until it manages the screen.
 start_window_manager() {
   openbox --sm-disable >/dev/null 2>&1 &
   WM_PID=$!
-  for _ in $(seq 200); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.05
-  done
-  fail "openbox did not start"
+  wait_for "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'" "openbox did not start"
 }
 
 cleanup() {

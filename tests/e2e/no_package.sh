@@ -11,17 +11,10 @@ mv "$WORK/paka.pak" "$PROG/"
 
 start_game
 # The message box comes first, captioned like the window.
-for _ in $(seq 100); do
-  grep -q 'Package File does not exist.' "$WORK/stderr" && break
-  sleep 0.05
-done
+wait_until "grep -q 'Package File does not exist.' \"\$WORK/stderr\"" || true
 grep -qxF "Korvala: Package File does not exist. (package $WORK/paka.pak: no such file)" "$WORK/stderr" || fail "stderr: $(cat "$WORK/stderr")"
 box=""
-for _ in $(seq 100); do
-  box=$(windows_named Korvala | awk '$2 != "800x600" {print $1}' | head -n 1)
-  [ -n "$box" ] && break
-  sleep 0.05
-done
+wait_until 'box=$(message_box Korvala); [ -n "$box" ]' || true
 [ -n "$box" ] || fail "no message box: $(windows_named Korvala)"
 for w in $(windows_named Korvala | awk '$2 == "800x600" {print $1}'); do
   grep -q 'IsUnMapped' <<<"$(xwininfo -id "$w")" || fail "the game window is shown with the box"

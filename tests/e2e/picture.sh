@@ -22,32 +22,22 @@ run_case() {
   printf '[screen]\nscale=%s\n' "$S" >"$PROG/config.ini"
   start_game
   wait_window Korvala
-  for _ in $(seq 100); do
-    xwininfo -id "$WIN" 2>/dev/null | grep -q "geometry $((800 * S))x$((600 * S))+$OX+$OY" && break
-    sleep 0.05
-  done
-  for _ in $(seq 100); do
-    [ "$(picture_colour)" != "0 0 0" ] && break
-    sleep 0.05
-  done
-  sleep 0.5
+  wait_geometry "$((800 * S))x$((600 * S))+$OX+$OY"
+  wait_shown
   local splash menu mails
   splash=$(picture_colour)
-  click_picture 300 300  # skips the intro
+  click_intro            # skips the intro
   menu=$(changed_from "$splash")
-  click_picture 560 200  # "Sākt": the mails, which stand still
+  click_picture 560 200 "scale $S: \"Sākt\""  # the mails, which stand still
   mails=$(changed_from "$menu")
   [ "$mails" != "$menu" ] || fail "scale $S: the click on \"Sākt\" missed"
-  sleep 0.5
+  wait_still "scale $S: the mails do not stand still"
 
   press F12
   local shot=""
-  for _ in $(seq 100); do
-    shot=$(ls "$PROG"/screenshots/korvala-*.png 2>/dev/null | head -n 1 || true)
-    [ -n "$shot" ] && grep -q "screenshot saved to $shot" "$WORK/stderr" && break
-    sleep 0.05
-  done
-  [ -n "$shot" ] || fail "scale $S: no screenshot: $(cat "$WORK/stderr")"
+  wait_until 'shot=$(ls "$PROG"/screenshots/korvala-*.png 2>/dev/null | head -n 1 || true)
+              [ -n "$shot" ] && grep -q "screenshot saved to $shot" "$WORK/stderr"' ||
+    fail "scale $S: no screenshot: $(cat "$WORK/stderr")"
   photo "$WORK/window.png"
   convert "$shot" -scale "$((100 * S))%" "$WORK/enlarged.png"
   keep "$WORK/window.png" mails
@@ -55,12 +45,12 @@ run_case() {
   n=$(differing "$WORK/window.png" "$WORK/enlarged.png")
   [ "$n" = 0 ] || fail "scale $S: the window differs from the screenshot enlarged ${S}x in $n pixels"
 
-  click_picture 400 410  # the first answer: the mission start
-  click_picture 700 565  # launch
+  click_picture 400 410 "scale $S: answer"  # the first answer: the mission start
+  click_picture 700 565 "scale $S: launch"  # launch
   xdotool keydown z      # fire, so that there are shots and smoke over the terrain
-  sleep 1.5
+  sleep 1.5              # a moment of firing, for the shots and smoke to be there
   photo "$WORK/play.png"
-  sleep 0.3
+  sleep 0.3              # the time over which a running mission changes the picture
   photo "$WORK/later.png"
   xdotool keyup z
   keep "$WORK/play.png" play

@@ -11,19 +11,11 @@ start_display
 make_install
 start_game
 wait_window Korvala
-sleep 1
-
-click_at() {
-  xdotool mousemove $((112 + $1)) $((84 + $2)) sleep 0.1 mousemove $((112 + $1 + 1)) $((84 + $2)) sleep 0.2
-  xdotool click 1
-  sleep 0.4
-}
-
-
-sleep 6.5                        # the intro ends by itself: the main menu
-step 560 200 "start"             # "Sākt": the mails
-step 400 410 "answer"            # the first answer: the mission start
-step 700 565 "launch"            # launch mission 0
+wait_shown
+wait_intro_end                   # the intro ends by itself: the main menu
+click_picture 560 200 "start"    # "Sākt": the mails
+click_picture 400 410 "answer"   # the first answer: the mission start
+click_picture 700 565 "launch"   # launch mission 0
 xdotool mousemove 1000 700       # the pointer off the window: no stray hovering
 xdotool windowfocus --sync "$WIN" >/dev/null 2>&1 || true
 xdotool keydown space
@@ -36,7 +28,7 @@ press 2
 press w
 press e                          # the barrage, if there is one
 press Escape                     # pause
-sleep 1
+wait_still "Escape did not pause the mission"
 press Escape                     # continue
 xdotool windowfocus --sync "$WIN" >/dev/null 2>&1 || true
 for _ in $(seq $(( (SECONDS_TO_FLY - half) / 2 ))); do
@@ -48,8 +40,8 @@ done
 xdotool keyup space
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during play: $(cat "$WORK/stderr")"
 press Escape                     # pause, then "Iziet": the program ends and the replay is written
-sleep 0.4
-click_at 560 450
+wait_still "Escape did not pause the mission"
+click_picture 560 450 "exit"
 wait_exit 5
 [ "$GAME_STATUS" -eq 0 ] || fail "exit: status $GAME_STATUS"
 

@@ -20,11 +20,11 @@ wait_window Korvala
 
 window_picture() { import -window root -crop 800x600+112+84 +repage -depth 8 rgb:- 2>/dev/null | md5sum; }
 
-sleep 1
-step 300 300 "intro"             # a click skips the intro: the main menu
-step 560 200 "start"             # "Sākt": the mails
-step 400 410 "answer"            # the first answer: the mission start
-step 700 565 "launch"            # launch mission 0
+wait_shown
+click_intro                      # a click skips the intro: the main menu
+click_picture 560 200 "start"    # "Sākt": the mails
+click_picture 400 410 "answer"   # the first answer: the mission start
+click_picture 700 565 "launch"   # launch mission 0
 xdotool mousemove 1000 700       # the pointer off the window
 xdotool windowfocus --sync "$WIN" >/dev/null 2>&1 || true
 xdotool keydown space            # fire all along
@@ -39,8 +39,8 @@ for _ in $(seq $((SECONDS_TO_FLY / 2))); do
 done
 xdotool keyup space
 press Escape                     # pause, then "Iziet" ends the program
-sleep 0.5
-step 560 450 "exit"
+wait_still "Escape did not pause the mission"
+click_picture 560 450 "exit"
 wait_exit 30
 stderr=$(grep -v -e 'no audio device' "$WORK/stderr" || true)
 [ "$GAME_STATUS" -eq 0 ] || fail "exit: status $GAME_STATUS; stderr: $stderr"

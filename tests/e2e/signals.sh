@@ -8,12 +8,6 @@ make_install
 printf '[screen]\nvolume=40\n\n[prof]\ncurrent=2\n\n[prof2]\nprogress=0\n' >"$PROG/config.ini"
 before=$(sha256sum <"$PROG/config.ini")
 
-click_at() {
-  xdotool mousemove $((112 + $1)) $((84 + $2)) sleep 0.1 mousemove $((112 + $1 + 1)) $((84 + $2)) sleep 0.2
-  xdotool click 1
-  sleep 0.4
-}
-
 # Sends signal $1 and expects the game to end with status 0 within 2 s.
 end_with() {
   local started
@@ -27,34 +21,31 @@ end_with() {
 
 start_game
 wait_window Korvala
-sleep 1
+wait_shown
 end_with TERM "intro"
 
 start_game
 wait_window Korvala
-sleep 1
-click_at 300 300          # skips the intro: the main menu
+wait_shown
+click_intro               # skips the intro: the main menu
 end_with INT "menus"
 
-start_game
-wait_window Korvala
-sleep 1
-splash=$(window_colour)
-click_at 300 300          # the main menu
-click_at 560 200          # "Sākt": the mails
-click_at 400 410          # the first answer: the mission start
-click_at 700 565          # launch
-sleep 1
-kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before play"
+# Into a mission by mouse; the picture then moves.
+into_play() {
+  start_game
+  wait_window Korvala
+  wait_shown
+  click_intro                      # the main menu
+  click_picture 560 200 "start"    # "Sākt": the mails
+  click_picture 400 410 "answer"   # the first answer: the mission start
+  click_picture 700 565 "launch"   # launch
+  wait_moving "the mission does not run"
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before play"
+}
+
+into_play
 end_with TERM "play"
 
-start_game
-wait_window Korvala
-sleep 1
-click_at 300 300
-click_at 560 200
-click_at 400 410
-click_at 700 565
-sleep 1
+into_play
 end_with INT "play"
 echo "PASS"

@@ -12,18 +12,11 @@ PAKBUILD="$BUILD/tools/pakbuild/pakbuild"
 
 # Waits for the stderr line $1 (a fixed string) and for the message box; sets BOX.
 wait_box() {
-  for _ in $(seq 200); do
-    grep -qxF -- "$1" "$WORK/stderr" && break
-    sleep 0.05
-  done
-  grep -qxF -- "$1" "$WORK/stderr" || fail "stderr: $(cat "$WORK/stderr") (wanted: $1)"
+  local line="$1"
+  wait_until 'grep -qxF -- "$line" "$WORK/stderr"' || fail "stderr: $(cat "$WORK/stderr") (wanted: $line)"
   BOX=""
-  for _ in $(seq 200); do
-    BOX=$(windows_named Korvala | awk '$2 != "800x600" {print $1}' | head -n 1)
-    [ -n "$BOX" ] && break
-    sleep 0.05
-  done
-  [ -n "$BOX" ] || fail "no message box: $(windows_named Korvala)"
+  wait_until 'BOX=$(message_box Korvala); [ -n "$BOX" ]' ||
+    fail "no message box: $(windows_named Korvala)"
   # The game's own window is not on the screen beside the box.
   for w in $(windows_named Korvala | awk '$2 == "800x600" {print $1}'); do
     grep -q 'IsViewable' <<<"$(xwininfo -id "$w")" && fail "the game window is shown with the box"
@@ -99,12 +92,14 @@ wait_exit 5
 grep -q '^Korvala: No display to show the window on' "$WORK/stderr" || fail "no display: $(cat "$WORK/stderr")"
 echo "no display: $(cat "$WORK/stderr")"
 
-# 6. A video driver asked for by name runs without a display, as the tests do.
-(cd "$WORK" && exec env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$PROG/korvala") \
+# 6. A video driver asked for by name runs without a display, as the tests do: it
+#    presents its first frame (the start-up trace says when) and goes on running.
+(cd "$WORK" && exec env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KORVALA_STARTUP_TRACE=1 "$PROG/korvala") \
   >"$WORK/stdout" 2>"$WORK/stderr" &
 GAME_PID=$!
-sleep 1.5
-kill -0 "$GAME_PID" 2>/dev/null || fail "the dummy driver did not run: $(cat "$WORK/stderr")"
+wait_until 'grep -q "^startup: first frame presented" "$WORK/stderr" || ! kill -0 "$GAME_PID" 2>/dev/null' || true
+grep -q '^startup: first frame presented' "$WORK/stderr" && kill -0 "$GAME_PID" 2>/dev/null ||
+  fail "the dummy driver did not run: $(cat "$WORK/stderr")"
 kill -TERM "$GAME_PID"
 wait_exit 3
 [ "$GAME_STATUS" -eq 0 ] || fail "SIGTERM on the dummy driver: status $GAME_STATUS"

@@ -17,17 +17,16 @@ echo "$geometry" | grep -q 'Absolute upper-left Y:  84' || fail "not centred: $g
 xprop -id "$WIN" -f _MOTIF_WM_HINTS 32c _MOTIF_WM_HINTS | grep -q '= 2, 0, 0' || fail "window has a border"
 [ "$(xdotool search --name '^Korvala$' | wc -l)" -eq 1 ] || fail "more than one window"
 
-sleep 1
-splash=$(window_colour)
+wait_shown
+splash=$(picture_colour)
 [ "$splash" != "255 255 255" ] || fail "the splash is not shown"
 press Escape
-sleep 0.5
+# The intro runs out by itself (6 s) into the main menu, Escape or not.
+wait_intro_end "Escape during the intro ended the program"
 kill -0 "$GAME_PID" 2>/dev/null || fail "Escape during the intro ended the program"
 threads=$(ls "/proc/$GAME_PID/task" | wc -l)
 [ "$threads" -ge 2 ] || fail "no frame timer thread ($threads threads)"
-
-sleep 6  # past the 6 s intro: the main menu
-colour=$(window_colour)
+colour=$(picture_colour)
 [ "$colour" != "255 255 255" ] && [ "$colour" != "$splash" ] || fail "the menu is not shown: $colour"
 started=$(date +%s%N)
 press Escape
@@ -39,7 +38,7 @@ echo "Escape ended the game in $(( ($(date +%s%N) - started) / 1000000 )) ms"
 # A close request from outside, during the intro.
 start_game
 wait_window Korvala
-sleep 1
+wait_shown
 xdotool windowclose "$WIN"
 wait_exit 10
 [ "$GAME_STATUS" -eq 0 ] || fail "close request: status $GAME_STATUS"

@@ -13,11 +13,8 @@ run_case() {
   start_game
   wait_window Korvala
   local info=""
-  for _ in $(seq 100); do
-    info=$(xwininfo -id "$WIN" 2>/dev/null || true)
-    grep -q "geometry 800x600+560+240" <<<"$info" && grep -q IsViewable <<<"$info" && break
-    sleep 0.05
-  done
+  wait_until 'info=$(xwininfo -id "$WIN" 2>/dev/null || true)
+              grep -q "geometry 800x600+560+240" <<<"$info" && grep -q IsViewable <<<"$info"' || true
   grep -q "geometry 800x600+560+240" <<<"$info" ||
     fail "$CASE: the window is not 800 x 600 in the middle: $(grep -e geometry <<<"$info")"
   local x y

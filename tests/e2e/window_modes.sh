@@ -15,7 +15,7 @@ photo() { import -window root -crop "$1" +repage "$2" 2>/dev/null; }
 mission_running() {
   local a b
   a=$(import -window root -crop 400x300+$((OX + 400))+$((OY + 300)) +repage -depth 8 rgb:- 2>/dev/null | md5sum)
-  sleep 0.4
+  sleep 0.4  # the time over which a running mission changes the picture
   b=$(import -window root -crop 400x300+$((OX + 400))+$((OY + 300)) +repage -depth 8 rgb:- 2>/dev/null | md5sum)
   [ "$a" != "$b" ]
 }
@@ -27,29 +27,22 @@ run_case() {
   start_game
   wait_window Korvala
   wait_geometry "1600x1200+$OX+$OY"
-  for _ in $(seq 100); do
-    [ "$(picture_colour)" != "0 0 0" ] && break
-    sleep 0.05
-  done
-  sleep 0.5
+  wait_shown
   local splash menu mails
   splash=$(picture_colour)
-  click_picture 300 300  # skips the intro
+  click_intro            # skips the intro
   menu=$(changed_from "$splash")
   [ "$menu" != "$splash" ] || fail "$CASE: the click did not reach the intro"
-  click_picture 560 200  # "Sākt": the mails
+  click_picture 560 200 "\"Sākt\""  # the mails
   mails=$(changed_from "$menu")
   [ "$mails" != "$menu" ] || fail "$CASE: the click on \"Sākt\" missed"
 
   # F12 on the mails: an 800 x 600 PNG equal to the window's picture halved.
   press F12
   local shot=""
-  for _ in $(seq 100); do
-    shot=$(ls "$PROG"/screenshots/korvala-*.png 2>/dev/null | head -n 1 || true)
-    [ -n "$shot" ] && grep -q "screenshot saved to $shot" "$WORK/stderr" && break
-    sleep 0.05
-  done
-  [ -n "$shot" ] || fail "$CASE: no screenshot in $PROG/screenshots: $(cat "$WORK/stderr")"
+  wait_until 'shot=$(ls "$PROG"/screenshots/korvala-*.png 2>/dev/null | head -n 1 || true)
+              [ -n "$shot" ] && grep -q "screenshot saved to $shot" "$WORK/stderr"' ||
+    fail "$CASE: no screenshot in $PROG/screenshots: $(cat "$WORK/stderr")"
   basename "$shot" | grep -Eq '^korvala-[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}\.png$' ||
     fail "$CASE: screenshot name $(basename "$shot")"
   [ "$(identify -format '%wx%h' "$shot")" = "800x600" ] || fail "$CASE: screenshot size $(identify "$shot")"
@@ -62,25 +55,21 @@ run_case() {
   [ "${differing%%.*}" -le 2400 ] 2>/dev/null ||
     fail "$CASE: the screenshot differs from the window in $differing of 480000 pixels"
   press F12  # a second one in the same second gets its own name
-  for _ in $(seq 100); do
-    [ "$(ls "$PROG"/screenshots/ | wc -l)" -ge 2 ] && break
-    sleep 0.05
-  done
+  wait_until '[ "$(ls "$PROG"/screenshots/ | wc -l)" -ge 2 ]' || true
   [ "$(ls "$PROG"/screenshots/ | wc -l)" -eq 2 ] || fail "$CASE: second screenshot: $(ls "$PROG"/screenshots/)"
 
-  click_picture 400 410  # the first answer: the mission start
-  click_picture 700 565  # launch
+  click_picture 400 410 "answer"  # the first answer: the mission start
+  click_picture 700 565 "launch"  # launch
   xdotool keydown z      # the plane fires all along, so that it lives through the test
-  sleep 0.5
-  mission_running || fail "$CASE: the mission does not run"
+  wait_for mission_running "the mission does not run"
   press F11              # full screen during play
   wait_geometry "2048x1536+0+0"
-  sleep 0.3
-  mission_running || fail "$CASE: the mission stopped in full screen"
+  # Twice: the first look may see the switch's own redraw, the second only the game's.
+  mission_running && mission_running || fail "$CASE: the mission stopped in full screen"
   [ -n "${SHOTS:-}" ] && import -window root "$SHOTS/window-$CASE-full.png"
   press F11              # and back
   wait_geometry "1600x1200+$OX+$OY"
-  sleep 1.6              # longer than a focus flicker may be forgiven
+  sleep 1.6              # longer than a focus flicker may be forgiven (1.5 s)
   mission_running || fail "$CASE: the mission stopped after going back to the window"
   press alt+Return       # Alt+Enter does the same
   wait_geometry "2048x1536+0+0"
@@ -91,12 +80,8 @@ run_case() {
   grep -q 'scale=2' "$PROG/config.ini" && ! grep -q fullscreen "$PROG/config.ini" ||
     fail "$CASE: config.ini was rewritten: $(cat "$PROG/config.ini")"
   press Escape           # pause: the picture soon stands still (the probe sees a pause)
-  local still=""
-  for _ in $(seq 8); do
-    mission_running || { still=1; break; }
-  done
-  [ -n "$still" ] || fail "$CASE: Escape did not pause"
-  click_picture 560 450  # "Iziet" ends the game
+  wait_for '! mission_running' "Escape did not pause"
+  click_picture 560 450 "exit"  # "Iziet" ends the game
   wait_exit 5
   [ "$GAME_STATUS" -eq 0 ] || fail "$CASE: status $GAME_STATUS"
   echo "$CASE: 1600x1200 window, clicks land, screenshot matches ($differing pixels differ), F11 and Alt+Enter keep the mission going"
