@@ -1,10 +1,11 @@
-// The main window object: owns every object of the program and all game state.
-// FormCreate builds everything in a fixed order; the frame timer then calls DoFrame
-// on its own thread with a 1 ms interval, and DoFrame draws a frame when more than
-// 34 ms have passed since the last one. After a drawn frame the timer is told to
-// sleep until the next one can be due, so the calls in between, which would return
-// at once, are not made. The window's handlers and DoFrame take
-// the same lock, so a handler never runs in the middle of a frame.
+// The main window object: owns every object of the program and the game state (one
+// struct per subsystem, game/State.h), and runs the game frame's stages (game/Stages.h)
+// in their one order. FormCreate builds everything in a fixed order (CreateSteps lists
+// it); the frame timer then calls DoFrame on its own thread with a 1 ms interval, and
+// DoFrame draws a frame when more than 34 ms have passed since the last one. After a
+// drawn frame the timer is told to sleep until the next one can be due, so the calls
+// in between, which would return at once, are not made. The window's handlers and
+// DoFrame take the same lock, so a handler never runs in the middle of a frame.
 #pragma once
 
 #include <array>
@@ -76,8 +77,9 @@ class TForm1 : public TComponent, public IFormEvents, private IGameSounds {
 
   // The launch action of the mission start screen; called with the handlers' lock held.
   void StartMission();
-  // What the game frame's stages work with besides the state: the form's clock, its
-  // generator, sprites and input, and the form as the sound sink.
+  // What the game frame's stages work with besides the state: the form's clock (read
+  // through the tape), its generator, sprites and input, and the form as the sound
+  // sink. After a successful FormCreate.
   TFrame Frame();
   // What the script runner reported in a frame: stores a progress, ends the mission.
   void TakeScriptReport(const TScriptReport& Report);
