@@ -9,6 +9,7 @@
 #include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/Screenshots.h"
+#include "tests/support/TempDir.h"
 
 namespace korvala {
 namespace {
@@ -105,16 +106,12 @@ TEST(Screenshots, NamedByDateAndTime) {
 class ScreenshotFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    Folder = std::filesystem::temp_directory_path() /
-             ("korvala-shots-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(Folder);
     Picture.Width = 8;
     Picture.Height = 6;
     for (int32_t I = 0; I < 48; ++I) Picture.Pixels.push_back(0xFF000000u | static_cast<uint32_t>(I * 0x050301));
   }
-  void TearDown() override { std::filesystem::remove_all(Folder); }
-  std::filesystem::path Folder;
+  test::TTempDir Dir;
+  std::filesystem::path Folder = Dir.Root();
   TImage Picture;
 };
 

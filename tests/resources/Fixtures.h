@@ -1,9 +1,8 @@
-// Helpers of the resource tests: a temporary directory per test, whole-file reads
+// Helpers of the resource tests: the temporary directory of every test, whole-file reads
 // and writes, and a package directory assembled value by value with the writer.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,31 +10,11 @@
 #include <string>
 
 #include "resources/ObjectStream.h"
+#include "tests/support/TempDir.h"
 
 namespace korvala::testing {
 
-// A fresh directory under the system's temporary directory, removed with its
-// contents at the end of the test. Unique, so tests may run in parallel.
-class TTempDir {
- public:
-  TTempDir() {
-    std::string Pattern = (std::filesystem::temp_directory_path() / "korvala-res-XXXXXX").string();
-    if (::mkdtemp(Pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    FPath = Pattern;
-  }
-  ~TTempDir() {
-    std::error_code Ignored;
-    std::filesystem::remove_all(FPath, Ignored);
-  }
-  TTempDir(const TTempDir&) = delete;
-  TTempDir& operator=(const TTempDir&) = delete;
-
-  const std::filesystem::path& Path() const { return FPath; }
-  std::string operator/(const std::string& Name) const { return (FPath / Name).string(); }
-
- private:
-  std::filesystem::path FPath;
-};
+using test::TTempDir;
 
 inline void WriteFile(const std::filesystem::path& Path, const std::string& Bytes) {
   std::filesystem::create_directories(Path.parent_path());

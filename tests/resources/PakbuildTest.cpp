@@ -27,7 +27,7 @@ using testing::TTempDir;
 using testing::WriteFile;
 
 test::TToolRun Pakbuild(const TTempDir& Dir, const std::vector<std::string>& Args) {
-  return test::RunTool(KORVALA_BINARY_DIR "/tools/pakbuild/pakbuild", Args, Dir.Path().string());
+  return test::RunTool(KORVALA_BINARY_DIR "/tools/pakbuild/pakbuild", Args, Dir.Path());
 }
 
 // Distinct bytes for each file, so a misplaced offset cannot go unnoticed.
@@ -60,7 +60,7 @@ std::vector<TListed> ParseList(const std::string& Text) {
 
 TEST(Pakbuild, BuildListAndExtractRoundTrip) {
   TTempDir Dir;
-  const auto Art = Dir.Path() / "art";
+  const auto Art = Dir.Root() / "art";
   // Files in UTF-8 path order; the expected entry order is depth first, sorted by name.
   const std::map<std::string, std::string> Files = {
       {"font/font.fnt", Content(70000, 1)}, {"intro.png", Content(10, 2)},
@@ -122,9 +122,9 @@ TEST(Pakbuild, BuildListAndExtractRoundTrip) {
 
 TEST(Pakbuild, OrderManifestPutsItsEntriesFirst) {
   TTempDir Dir;
-  const auto Art = Dir.Path() / "art";
+  const auto Art = Dir.Root() / "art";
   for (const char* File : {"a.png", "b.png", "pics/c.png", "pics/d.png"}) WriteFile(Art / File, File);
-  WriteFile(Dir.Path() / "order.txt", "# the intro first\npics/d\n\n  Root\\b  \r\npics\\c\n");
+  WriteFile(Dir.Root() / "order.txt", "# the intro first\npics/d\n\n  Root\\b  \r\npics\\c\n");
   const std::string Pak = Dir / "out.pak";
   const test::TToolRun Build = Pakbuild(Dir, {"build", "--order", Dir / "order.txt", Art.string(), Pak});
   ASSERT_EQ(Build.Status, 0) << Build.Err;
@@ -136,7 +136,7 @@ TEST(Pakbuild, OrderManifestPutsItsEntriesFirst) {
 
 TEST(Pakbuild, AnEmptyFolderGivesAnEmptyPackage) {
   TTempDir Dir;
-  std::filesystem::create_directories(Dir.Path() / "art");
+  std::filesystem::create_directories(Dir.Root() / "art");
   const test::TToolRun Build = Pakbuild(Dir, {"build", Dir / "art", Dir / "empty.pak"});
   ASSERT_EQ(Build.Status, 0) << Build.Err;
   TXSPackage Package(Dir / "empty.pak");
@@ -148,27 +148,27 @@ TEST(Pakbuild, AnEmptyFolderGivesAnEmptyPackage) {
 
 TEST(Pakbuild, FailuresReportOnStderrWithStatus1) {
   TTempDir Dir;
-  const auto Art = Dir.Path() / "art";
+  const auto Art = Dir.Root() / "art";
   WriteFile(Art / "pics" / "ship.png", "png");
   WriteFile(Art / "pics" / "ship.wav", "wav");  // same entry as ship.png
-  WriteFile(Dir.Path() / "good" / "ship.png", "png");
-  WriteFile(Dir.Path() / "cyrillic" / "\xD0\xB6.png", "x");
-  WriteFile(Dir.Path() / "unknown.txt", "pics\\plane\n");
-  WriteFile(Dir.Path() / "twice.txt", "ship\nRoot\\ship\n");
-  WriteFile(Dir.Path() / "junk.pak", "this is not a package");
+  WriteFile(Dir.Root() / "good" / "ship.png", "png");
+  WriteFile(Dir.Root() / "cyrillic" / "\xD0\xB6.png", "x");
+  WriteFile(Dir.Root() / "unknown.txt", "pics\\plane\n");
+  WriteFile(Dir.Root() / "twice.txt", "ship\nRoot\\ship\n");
+  WriteFile(Dir.Root() / "junk.pak", "this is not a package");
   {
     TXSPackage Short;  // claims 10 bytes, holds 3
     TPackageItem& Item = Short.Resources().Add();
     Item.Name = "ship";
     Item.Folder = "Root\\";
     Item.Size = 10;
-    WriteFile(Dir.Path() / "short.pak", Short.EncodeDirectory() + "abc");
+    WriteFile(Dir.Root() / "short.pak", Short.EncodeDirectory() + "abc");
   }
   // Sparse files: sizes that reach 2 GiB alone or together with the directory.
-  WriteFile(Dir.Path() / "huge" / "big.bin", "");
-  std::filesystem::resize_file(Dir.Path() / "huge" / "big.bin", uint64_t{1} << 31);
-  WriteFile(Dir.Path() / "nearly" / "big.bin", "");
-  std::filesystem::resize_file(Dir.Path() / "nearly" / "big.bin", (uint64_t{1} << 31) - 20);
+  WriteFile(Dir.Root() / "huge" / "big.bin", "");
+  std::filesystem::resize_file(Dir.Root() / "huge" / "big.bin", uint64_t{1} << 31);
+  WriteFile(Dir.Root() / "nearly" / "big.bin", "");
+  std::filesystem::resize_file(Dir.Root() / "nearly" / "big.bin", (uint64_t{1} << 31) - 20);
   const std::string Out = Dir / "out.pak";
   struct Case {
     std::vector<std::string> Args;
@@ -208,7 +208,7 @@ TEST(Pakbuild, FailuresReportOnStderrWithStatus1) {
   EXPECT_FALSE(std::filesystem::exists(Out));
   EXPECT_FALSE(std::filesystem::exists(Dir / "x"));
   EXPECT_FALSE(std::filesystem::exists(Dir / "out.pak.tmp"));
-  for (const std::string& Name : test::FolderNames(Dir.Path().string())) {
+  for (const std::string& Name : test::FolderNames(Dir.Path())) {
     EXPECT_FALSE(Name.starts_with(".out.pak.")) << Name << " is a temporary left behind";
   }
 }
@@ -220,17 +220,17 @@ constexpr const char* kPakbuild = KORVALA_BINARY_DIR "/tools/pakbuild/pakbuild";
 TEST(Pakbuild, TwoBuildsAtOnceEachLeaveAWholePackage) {
   TTempDir Dir;
   for (unsigned i = 0; i < 6; ++i) {
-    WriteFile(Dir.Path() / "a" / ("part" + std::to_string(i) + ".bin"), Content(1500000 + i * 1000, i));
-    WriteFile(Dir.Path() / "b" / ("part" + std::to_string(i) + ".bin"), Content(1400000 + i * 3000, i + 50));
+    WriteFile(Dir.Root() / "a" / ("part" + std::to_string(i) + ".bin"), Content(1500000 + i * 1000, i));
+    WriteFile(Dir.Root() / "b" / ("part" + std::to_string(i) + ".bin"), Content(1400000 + i * 3000, i + 50));
   }
   const std::string Out = Dir / "out/game.pak";
-  std::filesystem::create_directories(Dir.Path() / "out");
+  std::filesystem::create_directories(Dir.Root() / "out");
   ASSERT_EQ(Pakbuild(Dir, {"build", Dir / "a", Dir / "a.pak"}).Status, 0);
   ASSERT_EQ(Pakbuild(Dir, {"build", Dir / "b", Dir / "b.pak"}).Status, 0);
   const std::string A = ReadFile(Dir / "a.pak"), B = ReadFile(Dir / "b.pak");
   for (int Round = 0; Round < 5; ++Round) {
     const auto Runs = test::RunToolsAtOnce(
-        kPakbuild, {{"build", Dir / "a", Out}, {"build", Dir / "b", Out}}, Dir.Path().string());
+        kPakbuild, {{"build", Dir / "a", Out}, {"build", Dir / "b", Out}}, Dir.Path());
     for (const test::TToolRun& Run : Runs) EXPECT_EQ(Run.Status, 0) << "round " << Round << ": " << Run.Err;
     const std::string Got = ReadFile(Out);
     EXPECT_TRUE(Got == A || Got == B) << "round " << Round << ": a mixture of " << Got.size() << " bytes";
@@ -242,12 +242,12 @@ TEST(Pakbuild, TwoBuildsAtOnceEachLeaveAWholePackage) {
 // alone: whatever they point at keeps its bytes.
 TEST(Pakbuild, LinksBesideTheOutputAreNeverFollowed) {
   TTempDir Dir;
-  WriteFile(Dir.Path() / "art" / "ship.png", Content(5000, 1));
-  WriteFile(Dir.Path() / "victim.txt", "keep me");
-  std::filesystem::create_directories(Dir.Path() / "out");
+  WriteFile(Dir.Root() / "art" / "ship.png", Content(5000, 1));
+  WriteFile(Dir.Root() / "victim.txt", "keep me");
+  std::filesystem::create_directories(Dir.Root() / "out");
   for (const char* Name : {"out.pak.tmp", "ship.bin.tmp", ".out.pak.tmp", "dangling.tmp"}) {
     std::filesystem::create_symlink(std::string(Name) == "dangling.tmp" ? Dir / "nowhere" : Dir / "victim.txt",
-                                    Dir.Path() / "out" / Name);
+                                    Dir.Root() / "out" / Name);
   }
   const auto Before = test::FolderNames(Dir / "out");
   test::TToolRun Run = Pakbuild(Dir, {"build", Dir / "art", Dir / "out/out.pak"});
@@ -261,22 +261,22 @@ TEST(Pakbuild, LinksBesideTheOutputAreNeverFollowed) {
   After.insert(After.end(), {"out.pak", "ship.bin"});
   std::sort(After.begin(), After.end());
   EXPECT_EQ(test::FolderNames(Dir / "out"), After);
-  EXPECT_TRUE(std::filesystem::is_symlink(Dir.Path() / "out" / "out.pak.tmp"));
+  EXPECT_TRUE(std::filesystem::is_symlink(Dir.Root() / "out" / "out.pak.tmp"));
 }
 
 // An output that is one of the inputs, by any name, is refused and the input keeps
 // its bytes.
 TEST(Pakbuild, AnOutputThatIsAnInputIsRefused) {
   TTempDir Dir;
-  const auto Art = Dir.Path() / "art";
+  const auto Art = Dir.Root() / "art";
   WriteFile(Art / "pics" / "ship.png", Content(3000, 2));
   WriteFile(Art / "boom.wav", Content(2000, 3));
-  WriteFile(Dir.Path() / "order.txt", "boom\n");
+  WriteFile(Dir.Root() / "order.txt", "boom\n");
   ASSERT_EQ(Pakbuild(Dir, {"build", Art.string(), Dir / "game.pak"}).Status, 0);
   const std::string Package = ReadFile(Dir / "game.pak");
-  std::filesystem::create_symlink(Art / "pics" / "ship.png", Dir.Path() / "ship-link.png");
-  std::filesystem::create_hard_link(Art / "boom.wav", Dir.Path() / "boom-hard.wav");
-  std::filesystem::create_symlink(Dir.Path() / "game.pak", Dir.Path() / "game-link.pak");
+  std::filesystem::create_symlink(Art / "pics" / "ship.png", Dir.Root() / "ship-link.png");
+  std::filesystem::create_hard_link(Art / "boom.wav", Dir.Root() / "boom-hard.wav");
+  std::filesystem::create_symlink(Dir.Root() / "game.pak", Dir.Root() / "game-link.pak");
   const struct {
     std::vector<std::string> Args;
     std::string Input;  // the file that must keep its bytes
@@ -299,28 +299,28 @@ TEST(Pakbuild, AnOutputThatIsAnInputIsRefused) {
     EXPECT_TRUE(ReadFile(C.Input) == Bytes) << Label << ": the input changed";
   }
   EXPECT_TRUE(ReadFile(Dir / "game.pak") == Package);
-  EXPECT_TRUE(std::filesystem::is_symlink(Dir.Path() / "ship-link.png"));
+  EXPECT_TRUE(std::filesystem::is_symlink(Dir.Root() / "ship-link.png"));
 }
 
 // A write that fails part-way, or a rename that cannot happen, is a message and
 // status 1; the old output stays and no temporary is left in its folder.
 TEST(Pakbuild, AFailedWriteLeavesTheOldOutputAndNoTemporary) {
   TTempDir Dir;
-  WriteFile(Dir.Path() / "big" / "data.bin", Content(400000, 4));
-  WriteFile(Dir.Path() / "out" / "game.pak", "the old package");
-  std::filesystem::create_directories(Dir.Path() / "out" / "folder.pak");
+  WriteFile(Dir.Root() / "big" / "data.bin", Content(400000, 4));
+  WriteFile(Dir.Root() / "out" / "game.pak", "the old package");
+  std::filesystem::create_directories(Dir.Root() / "out" / "folder.pak");
   const auto Before = test::FolderNames(Dir / "out");
   const struct {
     const char* What;
     test::TToolRun Run;
   } Cases[] = {
       {"file-size limit", test::RunToolWithFileLimit(kPakbuild, {"build", Dir / "big", Dir / "out/game.pak"},
-                                                     Dir.Path().string(), 100)},
+                                                     Dir.Path(), 100)},
       {"extract under a file-size limit",
        [&] {
          EXPECT_EQ(Pakbuild(Dir, {"build", Dir / "big", Dir / "big.pak"}).Status, 0);
          return test::RunToolWithFileLimit(kPakbuild, {"extract", Dir / "big.pak", "data", Dir / "out/game.pak"},
-                                           Dir.Path().string(), 100);
+                                           Dir.Path(), 100);
        }()},
       {"output is a folder", Pakbuild(Dir, {"build", Dir / "big", Dir / "out/folder.pak"})},
       {"output folder missing", Pakbuild(Dir, {"build", Dir / "big", Dir / "out/none/game.pak"})},
@@ -333,10 +333,10 @@ TEST(Pakbuild, AFailedWriteLeavesTheOldOutputAndNoTemporary) {
   EXPECT_TRUE(ReadFile(Dir / "out/game.pak") == "the old package");
   EXPECT_EQ(test::FolderNames(Dir / "out"), Before);
   if (geteuid() != 0) {  // permissions do not stop root
-    std::filesystem::permissions(Dir.Path() / "out", std::filesystem::perms::owner_write,
+    std::filesystem::permissions(Dir.Root() / "out", std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
     const test::TToolRun Run = Pakbuild(Dir, {"build", Dir / "big", Dir / "out/game.pak"});
-    std::filesystem::permissions(Dir.Path() / "out", std::filesystem::perms::owner_write,
+    std::filesystem::permissions(Dir.Root() / "out", std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
     EXPECT_EQ(Run.Status, 1);
     EXPECT_THAT(Run.Err, HasSubstr("cannot write"));

@@ -99,7 +99,7 @@ TEST(FileStream, ReadsSeeksAndReportsItsSize) {
 
 TEST(FileStream, MissingFilesAndFoldersCannotBeOpened) {
   TTempDir Dir;
-  for (const std::string& Path : {Dir / "missing.pak", Dir.Path().string()}) {
+  for (const std::string& Path : {Dir / "missing.pak", Dir.Path()}) {
     try {
       TFileStream Stream(Path);
       FAIL() << Path << " opened";

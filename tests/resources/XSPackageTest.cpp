@@ -63,7 +63,7 @@ std::string LookupPackage() {
 
 TEST(XSPackage, CreateNeedsAnExistingFile) {
   TTempDir Dir;
-  for (const std::string& Path : {Dir / "paka.pak", Dir.Path().string(), std::string()}) {
+  for (const std::string& Path : {Dir / "paka.pak", Dir.Path(), std::string()}) {
     try {
       TXSPackage Package(Path);
       FAIL() << "created on " << Path;
@@ -89,7 +89,7 @@ TEST(XSPackage, OnlyARegularFileIsAPackage) {
       {Fifo, "a named pipe, not a regular file"},
       {Link, "a named pipe, not a regular file"},  // the link's target counts
       {"/dev/null", "a device, not a regular file"},
-      {Dir.Path().string(), "a folder, not a file"},
+      {Dir.Path(), "a folder, not a file"},
       {Dir / "paka.pak", "no such file"},
   };
   for (const auto& Case : Cases) {
@@ -120,9 +120,9 @@ TEST(XSPackage, OnlyARegularFileIsAPackage) {
 TEST(XSPackage, BareNameIsFoundInTheCurrentDirectory) {
   TTempDir Dir;
   const std::string Bytes = TXSPackage().EncodeDirectory();
-  WriteFile(Dir.Path() / "paka.pak", Bytes);
+  WriteFile(Dir.Root() / "paka.pak", Bytes);
   const auto Previous = std::filesystem::current_path();
-  std::filesystem::current_path(Dir.Path());
+  std::filesystem::current_path(Dir.Root());
   std::string Error;
   try {
     TXSPackage Package("paka.pak");
@@ -142,7 +142,7 @@ TEST(XSPackage, OpenReadsTheDirectoryAndRewindsCloseKeepsIt) {
   Item.Name = "ship";
   Item.Folder = "Root\\pics\\";
   Item.Size = 3;
-  WriteFile(Dir.Path() / "a.pak", Source.EncodeDirectory() + "abc");
+  WriteFile(Dir.Root() / "a.pak", Source.EncodeDirectory() + "abc");
 
   TXSPackage Package(Dir / "a.pak");
   EXPECT_FALSE(Package.IsOpen());
@@ -165,11 +165,11 @@ TEST(XSPackage, AFailedOpenLeavesThePackageClosedAndEmpty) {
   TTempDir Dir;
   TXSPackage Source;
   Source.Resources().Add().Name = "x";
-  WriteFile(Dir.Path() / "a.pak", Source.EncodeDirectory());
+  WriteFile(Dir.Root() / "a.pak", Source.EncodeDirectory());
   TXSPackage Package(Dir / "a.pak");
   Package.Open();
   ASSERT_EQ(Package.Resources().Count(), 1);
-  WriteFile(Dir.Path() / "a.pak", "not a package");
+  WriteFile(Dir.Root() / "a.pak", "not a package");
   EXPECT_THROW(Package.Open(), EReadError);
   EXPECT_FALSE(Package.IsOpen());
   EXPECT_EQ(Package.Resources().Count(), 0);

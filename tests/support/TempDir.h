@@ -1,10 +1,13 @@
 // A fresh directory per test, removed afterwards, so tests can run in parallel.
 #pragma once
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,7 +17,8 @@ class TTempDir {
  public:
   TTempDir() {
     std::string Pattern = (std::filesystem::temp_directory_path() / "korvala-XXXXXX").string();
-    FPath = mkdtemp(Pattern.data());
+    if (::mkdtemp(Pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    FPath = Pattern;
   }
   ~TTempDir() {
     std::error_code Ignored;
@@ -26,7 +30,9 @@ class TTempDir {
   TTempDir& operator=(const TTempDir&) = delete;
 
   const std::string& Path() const { return FPath; }
+  std::filesystem::path Root() const { return FPath; }
   std::string File(const std::string& Name) const { return FPath + "/" + Name; }
+  std::string operator/(const std::string& Name) const { return File(Name); }
 
   void Write(const std::string& Name, const std::string& Content) const {
     std::ofstream(File(Name), std::ios::binary) << Content;
