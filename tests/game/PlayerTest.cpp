@@ -1,5 +1,6 @@
-// The player's plane: momentum steering and the edges, the trigger of each gun, the
-// banking picture, and the destruction with the end of the mission after it.
+// The player's plane: momentum steering and the edges, the trigger of each gun and the
+// destruction with the end of the mission after it, on the plane's own state; then in
+// the form's frames the banking picture, the smoke and the debris.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,22 +9,28 @@
 
 #include "platform/Random.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/StageRig.h"
 
 namespace korvala {
 namespace {
 
-class PlayerTest : public test::TFormFixture {
+// The plane's own stages on its state and a bare frame: no form, package or renderer.
+class PlayerStageTest : public ::testing::Test, public test::TStageRig {
  protected:
-  void SetUp() override { StartGame(0); }
-
-  // Holds exactly these keys and reads them into the input states.
-  void Hold(std::initializer_list<uint16_t> Keys) {
-    Window.Held = Keys;
-    Input.Update();
+  // The plane as a mission's launch leaves it.
+  void SetUp() override {
+    Player.FGuns = InitialGuns();
+    for (size_t g = 0; g < Player.FGuns.size(); ++g) Player.FGuns[g].Ammo = kMissionAmmo[g];
+    Player.FHealth = 100;
+    Player.FPlayerX = 336;
+    Player.FPlayerY = 536;
   }
+
+  TPlayerState Player;
+  TShake Shake;
 };
 
-TEST_F(PlayerTest, EachDirectionKeyAcceleratesAndDragTakesOneOff) {
+TEST_F(PlayerStageTest, EachDirectionKeyAcceleratesAndDragTakesOneOff) {
   struct Case {
     uint16_t Key;
     int32_t VX, VY;  // after one frame from rest in mid-screen
@@ -34,44 +41,44 @@ TEST_F(PlayerTest, EachDirectionKeyAcceleratesAndDragTakesOneOff) {
       {keyKP4, -1, 0},   {keyRight, 1, 0},  {keyL, 1, 0},     {keyKP6, 1, 0},
   };
   for (const Case& C : Cases) {
-    Form.Player.FPlayerX = 300;
-    Form.Player.FPlayerY = 300;
-    Form.Player.FPlayerVX = Form.Player.FPlayerVY = 0;
+    Player.FPlayerX = 300;
+    Player.FPlayerY = 300;
+    Player.FPlayerVX = Player.FPlayerVY = 0;
     Hold({C.Key});
-    MovePlayer(Form.Player, Form.Frame());
-    EXPECT_EQ(Form.Player.FPlayerVX, C.VX) << "key " << C.Key;
-    EXPECT_EQ(Form.Player.FPlayerVY, C.VY) << "key " << C.Key;
-    EXPECT_EQ(Form.Player.FPlayerX, 300 + C.VX) << "key " << C.Key;
-    EXPECT_EQ(Form.Player.FPlayerY, 300 + C.VY) << "key " << C.Key;
+    MovePlayer(Player, Frame());
+    EXPECT_EQ(Player.FPlayerVX, C.VX) << "key " << C.Key;
+    EXPECT_EQ(Player.FPlayerVY, C.VY) << "key " << C.Key;
+    EXPECT_EQ(Player.FPlayerX, 300 + C.VX) << "key " << C.Key;
+    EXPECT_EQ(Player.FPlayerY, 300 + C.VY) << "key " << C.Key;
   }
 }
 
-TEST_F(PlayerTest, WithoutKeysVelocitiesDecayTowardsZero) {
+TEST_F(PlayerStageTest, WithoutKeysVelocitiesDecayTowardsZero) {
   struct Case {
     int32_t VX, VY, WantVX, WantVY;
   };
   const Case Cases[] = {{5, -5, 4, -4}, {-1, 1, 0, 0}, {0, 0, 0, 0}, {-11, 7, -10, 6}};
   Hold({});
   for (const Case& C : Cases) {
-    Form.Player.FPlayerX = 300;
-    Form.Player.FPlayerY = 300;
-    Form.Player.FPlayerVX = C.VX;
-    Form.Player.FPlayerVY = C.VY;
-    MovePlayer(Form.Player, Form.Frame());
-    EXPECT_EQ(Form.Player.FPlayerVX, C.WantVX) << C.VX;
-    EXPECT_EQ(Form.Player.FPlayerVY, C.WantVY) << C.VY;
-    EXPECT_EQ(Form.Player.FPlayerX, 300 + C.WantVX);
-    EXPECT_EQ(Form.Player.FPlayerY, 300 + C.WantVY);
+    Player.FPlayerX = 300;
+    Player.FPlayerY = 300;
+    Player.FPlayerVX = C.VX;
+    Player.FPlayerVY = C.VY;
+    MovePlayer(Player, Frame());
+    EXPECT_EQ(Player.FPlayerVX, C.WantVX) << C.VX;
+    EXPECT_EQ(Player.FPlayerVY, C.WantVY) << C.VY;
+    EXPECT_EQ(Player.FPlayerX, 300 + C.WantVX);
+    EXPECT_EQ(Player.FPlayerY, 300 + C.WantVY);
   }
 }
 
-TEST_F(PlayerTest, HoldingRightOvershootsTheEdgeBouncesAndSettlesThere) {
+TEST_F(PlayerStageTest, HoldingRightOvershootsTheEdgeBouncesAndSettlesThere) {
   Hold({keyRight});
   std::vector<int32_t> Speeds, Xs;
   for (int i = 0; i < 80; ++i) {
-    MovePlayer(Form.Player, Form.Frame());
-    Speeds.push_back(Form.Player.FPlayerVX);
-    Xs.push_back(Form.Player.FPlayerX);
+    MovePlayer(Player, Frame());
+    Speeds.push_back(Player.FPlayerVX);
+    Xs.push_back(Player.FPlayerX);
   }
   const std::vector<int32_t> Rise = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 10, 11, 10, 11};
   EXPECT_EQ(std::vector<int32_t>(Speeds.begin(), Speeds.begin() + 15), Rise);
@@ -86,27 +93,27 @@ TEST_F(PlayerTest, HoldingRightOvershootsTheEdgeBouncesAndSettlesThere) {
   }
 }
 
-TEST_F(PlayerTest, HoldingLeftMirrorsHoldingRight) {
+TEST_F(PlayerStageTest, HoldingLeftMirrorsHoldingRight) {
   std::vector<int32_t> RightX, RightVX;
   Hold({keyRight});
   for (int i = 0; i < 60; ++i) {
-    MovePlayer(Form.Player, Form.Frame());
-    RightX.push_back(Form.Player.FPlayerX);
-    RightVX.push_back(Form.Player.FPlayerVX);
+    MovePlayer(Player, Frame());
+    RightX.push_back(Player.FPlayerX);
+    RightVX.push_back(Player.FPlayerVX);
   }
-  Form.Player.FPlayerX = 336;
-  Form.Player.FPlayerVX = 0;
+  Player.FPlayerX = 336;
+  Player.FPlayerVX = 0;
   Hold({keyLeft});
   for (int i = 0; i < 60; ++i) {
-    MovePlayer(Form.Player, Form.Frame());
-    EXPECT_EQ(Form.Player.FPlayerX, 672 - RightX[i]) << "frame " << i;
-    EXPECT_EQ(Form.Player.FPlayerVX, -RightVX[i]) << "frame " << i;
+    MovePlayer(Player, Frame());
+    EXPECT_EQ(Player.FPlayerX, 672 - RightX[i]) << "frame " << i;
+    EXPECT_EQ(Player.FPlayerVX, -RightVX[i]) << "frame " << i;
   }
 }
 
 // A key accelerates only while the speed and the plane's edge allow it: the exact
 // limits, one frame each.
-TEST_F(PlayerTest, KeysAccelerateUpToTheirExactSpeedAndEdgeLimits) {
+TEST_F(PlayerStageTest, KeysAccelerateUpToTheirExactSpeedAndEdgeLimits) {
   struct Case {
     uint16_t Key;
     int32_t X, Y, VX, VY;
@@ -125,22 +132,22 @@ TEST_F(PlayerTest, KeysAccelerateUpToTheirExactSpeedAndEdgeLimits) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << "key " << C.Key << " at " << C.X << "," << C.Y << " speed "
                                     << C.VX << "," << C.VY);
-    Form.Player.FPlayerX = C.X;
-    Form.Player.FPlayerY = C.Y;
-    Form.Player.FPlayerVX = C.VX;
-    Form.Player.FPlayerVY = C.VY;
+    Player.FPlayerX = C.X;
+    Player.FPlayerY = C.Y;
+    Player.FPlayerVX = C.VX;
+    Player.FPlayerVY = C.VY;
     Hold({C.Key});
-    MovePlayer(Form.Player, Form.Frame());
-    EXPECT_EQ(Form.Player.FPlayerVX, C.WantVX);
-    EXPECT_EQ(Form.Player.FPlayerVY, C.WantVY);
-    EXPECT_EQ(Form.Player.FPlayerX, C.X + C.WantVX);
-    EXPECT_EQ(Form.Player.FPlayerY, C.Y + C.WantVY);
+    MovePlayer(Player, Frame());
+    EXPECT_EQ(Player.FPlayerVX, C.WantVX);
+    EXPECT_EQ(Player.FPlayerVY, C.WantVY);
+    EXPECT_EQ(Player.FPlayerX, C.X + C.WantVX);
+    EXPECT_EQ(Player.FPlayerY, C.Y + C.WantVY);
   }
 }
 
 // The sideways bounce: only beyond an edge (x below 0 or above 672) and only while
 // moving further out.
-TEST_F(PlayerTest, BouncesOnlyBeyondAnEdgeWhileMovingOut) {
+TEST_F(PlayerStageTest, BouncesOnlyBeyondAnEdgeWhileMovingOut) {
   struct Case {
     int32_t X, VX, WantVX;  // after the bounce and the drag, no keys held
   };
@@ -149,46 +156,46 @@ TEST_F(PlayerTest, BouncesOnlyBeyondAnEdgeWhileMovingOut) {
   Hold({});
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << "x " << C.X << " speed " << C.VX);
-    Form.Player.FPlayerX = C.X;
-    Form.Player.FPlayerY = 300;
-    Form.Player.FPlayerVX = C.VX;
-    Form.Player.FPlayerVY = 0;
-    MovePlayer(Form.Player, Form.Frame());
-    EXPECT_EQ(Form.Player.FPlayerVX, C.WantVX);
-    EXPECT_EQ(Form.Player.FPlayerX, C.X + C.WantVX);
+    Player.FPlayerX = C.X;
+    Player.FPlayerY = 300;
+    Player.FPlayerVX = C.VX;
+    Player.FPlayerVY = 0;
+    MovePlayer(Player, Frame());
+    EXPECT_EQ(Player.FPlayerVX, C.WantVX);
+    EXPECT_EQ(Player.FPlayerX, C.X + C.WantVX);
   }
 }
 
-TEST_F(PlayerTest, LeftEdgeBouncesAMovingPlane) {
+TEST_F(PlayerStageTest, LeftEdgeBouncesAMovingPlane) {
   Hold({});
-  Form.Player.FPlayerX = -3;
-  Form.Player.FPlayerVX = -5;
-  MovePlayer(Form.Player, Form.Frame());
-  EXPECT_EQ(Form.Player.FPlayerVX, 4);
-  EXPECT_EQ(Form.Player.FPlayerX, 1);
+  Player.FPlayerX = -3;
+  Player.FPlayerVX = -5;
+  MovePlayer(Player, Frame());
+  EXPECT_EQ(Player.FPlayerVX, 4);
+  EXPECT_EQ(Player.FPlayerX, 1);
 }
 
-TEST_F(PlayerTest, VerticallyMomentumCarriesPastTheLimitsWithoutBounce) {
+TEST_F(PlayerStageTest, VerticallyMomentumCarriesPastTheLimitsWithoutBounce) {
   Hold({keyUp});
-  for (int i = 0; i < 150; ++i) MovePlayer(Form.Player, Form.Frame());
-  EXPECT_EQ(Form.Player.FPlayerY, -20);
-  EXPECT_EQ(Form.Player.FPlayerVY, 0);
+  for (int i = 0; i < 150; ++i) MovePlayer(Player, Frame());
+  EXPECT_EQ(Player.FPlayerY, -20);
+  EXPECT_EQ(Player.FPlayerVY, 0);
   Hold({keyDown});
-  for (int i = 0; i < 150; ++i) MovePlayer(Form.Player, Form.Frame());
-  EXPECT_GT(Form.Player.FPlayerY, 536);
-  EXPECT_LE(Form.Player.FPlayerY, 536 + 27);
-  EXPECT_EQ(Form.Player.FPlayerVY, 0);
+  for (int i = 0; i < 150; ++i) MovePlayer(Player, Frame());
+  EXPECT_GT(Player.FPlayerY, 536);
+  EXPECT_LE(Player.FPlayerY, 536 + 27);
+  EXPECT_EQ(Player.FPlayerVY, 0);
 }
 
-TEST_F(PlayerTest, UpAndDownTogetherCancel) {
+TEST_F(PlayerStageTest, UpAndDownTogetherCancel) {
   Hold({keyUp, keyDown});
-  Form.Player.FPlayerY = 300;
-  for (int i = 0; i < 5; ++i) MovePlayer(Form.Player, Form.Frame());
-  EXPECT_EQ(Form.Player.FPlayerY, 300);
-  EXPECT_EQ(Form.Player.FPlayerVY, 0);
+  Player.FPlayerY = 300;
+  for (int i = 0; i < 5; ++i) MovePlayer(Player, Frame());
+  EXPECT_EQ(Player.FPlayerY, 300);
+  EXPECT_EQ(Player.FPlayerVY, 0);
 }
 
-TEST_F(PlayerTest, OnePullFiresEachGunsShotsAndCostsOneRound) {
+TEST_F(PlayerStageTest, OnePullFiresEachGunsShotsAndCostsOneRound) {
   struct Case {
     int32_t Gun;
     std::vector<TShot> Shots;  // with the plane at (300, 400)
@@ -202,78 +209,129 @@ TEST_F(PlayerTest, OnePullFiresEachGunsShotsAndCostsOneRound) {
   };
   Hold({keySpace});
   for (const Case& C : Cases) {
-    Form.Player.FShots.clear();
-    Form.Player.FPlayerX = 300;
-    Form.Player.FPlayerY = 400;
-    Form.Player.FCurrentGun = C.Gun;
-    Form.Player.FLastFireTick = Clock.TickCount() - 5000;
-    const int32_t Ammo = Form.Player.FGuns[C.Gun].Ammo;
-    FirePlayerGun(Form.Player, Form.Frame());
-    ASSERT_EQ(Form.Player.FShots.size(), C.Shots.size()) << "gun " << C.Gun;
+    Player.FShots.clear();
+    Player.FPlayerX = 300;
+    Player.FPlayerY = 400;
+    Player.FCurrentGun = C.Gun;
+    Player.FLastFireTick = Clock.TickCount() - 5000;
+    const int32_t Ammo = Player.FGuns[C.Gun].Ammo;
+    FirePlayerGun(Player, Frame());
+    ASSERT_EQ(Player.FShots.size(), C.Shots.size()) << "gun " << C.Gun;
     for (size_t i = 0; i < C.Shots.size(); ++i) {
-      EXPECT_EQ(Form.Player.FShots[i].X, C.Shots[i].X) << "gun " << C.Gun << " shot " << i;
-      EXPECT_EQ(Form.Player.FShots[i].Y, C.Shots[i].Y) << "gun " << C.Gun << " shot " << i;
-      EXPECT_EQ(Form.Player.FShots[i].Gun, C.Shots[i].Gun);
-      EXPECT_EQ(Form.Player.FShots[i].Trail, C.Shots[i].Trail) << "gun " << C.Gun;
+      EXPECT_EQ(Player.FShots[i].X, C.Shots[i].X) << "gun " << C.Gun << " shot " << i;
+      EXPECT_EQ(Player.FShots[i].Y, C.Shots[i].Y) << "gun " << C.Gun << " shot " << i;
+      EXPECT_EQ(Player.FShots[i].Gun, C.Shots[i].Gun);
+      EXPECT_EQ(Player.FShots[i].Trail, C.Shots[i].Trail) << "gun " << C.Gun;
     }
-    EXPECT_EQ(Form.Player.FGuns[C.Gun].Ammo, Ammo - 1) << "gun " << C.Gun;
-    EXPECT_EQ(Form.Player.FLastFireTick, Clock.TickCount());
+    EXPECT_EQ(Player.FGuns[C.Gun].Ammo, Ammo - 1) << "gun " << C.Gun;
+    EXPECT_EQ(Player.FLastFireTick, Clock.TickCount());
   }
 }
 
-TEST_F(PlayerTest, TriggerWaitsMoreThanTheGunsIntervalAcrossTheCounterWrap) {
+TEST_F(PlayerStageTest, TriggerWaitsMoreThanTheGunsIntervalAcrossTheCounterWrap) {
   for (int32_t Gun = 0; Gun < 5; ++Gun) {
-    Form.Player.FCurrentGun = Gun;
-    const int32_t Interval = Form.Player.FGuns[Gun].FireInterval;
+    Player.FCurrentGun = Gun;
+    const int32_t Interval = Player.FGuns[Gun].FireInterval;
     Clock.Set(0xFFFFFFFFu - 10);
-    Form.Player.FLastFireTick = Clock.TickCount();
+    Player.FLastFireTick = Clock.TickCount();
     Hold({keyZ});
-    const size_t Before = Form.Player.FShots.size();
+    const size_t Before = Player.FShots.size();
     Clock.Advance(static_cast<uint32_t>(Interval));
-    FirePlayerGun(Form.Player, Form.Frame());
-    EXPECT_EQ(Form.Player.FShots.size(), Before) << "gun " << Gun << " at exactly its interval";
+    FirePlayerGun(Player, Frame());
+    EXPECT_EQ(Player.FShots.size(), Before) << "gun " << Gun << " at exactly its interval";
     Clock.Advance(1);
-    FirePlayerGun(Form.Player, Form.Frame());
-    EXPECT_GT(Form.Player.FShots.size(), Before) << "gun " << Gun << " just past its interval";
+    FirePlayerGun(Player, Frame());
+    EXPECT_GT(Player.FShots.size(), Before) << "gun " << Gun << " just past its interval";
   }
 }
 
-TEST_F(PlayerTest, NoShotWithoutTheButtonOrWithoutAmmunition) {
-  Form.Player.FLastFireTick = Clock.TickCount() - 5000;
+TEST_F(PlayerStageTest, NoShotWithoutTheButtonOrWithoutAmmunition) {
+  Player.FLastFireTick = Clock.TickCount() - 5000;
   Hold({});
-  FirePlayerGun(Form.Player, Form.Frame());
-  EXPECT_TRUE(Form.Player.FShots.empty());
-  EXPECT_EQ(Form.Player.FGuns[0].Ammo, 200);
+  FirePlayerGun(Player, Frame());
+  EXPECT_TRUE(Player.FShots.empty());
+  EXPECT_EQ(Player.FGuns[0].Ammo, 200);
 
   Hold({keySpace});
-  Form.Player.FGuns[0].Ammo = 0;
-  FirePlayerGun(Form.Player, Form.Frame());
-  EXPECT_TRUE(Form.Player.FShots.empty());
-  EXPECT_EQ(Form.Player.FGuns[0].Ammo, 0);
+  Player.FGuns[0].Ammo = 0;
+  FirePlayerGun(Player, Frame());
+  EXPECT_TRUE(Player.FShots.empty());
+  EXPECT_EQ(Player.FGuns[0].Ammo, 0);
 }
 
-TEST_F(PlayerTest, SecondGunEmptiesAfterFiveHundredPulls) {
+TEST_F(PlayerStageTest, SecondGunEmptiesAfterFiveHundredPulls) {
   Hold({keySpace});
-  Form.Player.FCurrentGun = 1;
+  Player.FCurrentGun = 1;
   for (int i = 0; i < 520; ++i) {
     Clock.Advance(101);
-    FirePlayerGun(Form.Player, Form.Frame());
+    FirePlayerGun(Player, Frame());
   }
-  EXPECT_EQ(Form.Player.FShots.size(), 1000u);
-  EXPECT_EQ(Form.Player.FGuns[1].Ammo, 0);
+  EXPECT_EQ(Player.FShots.size(), 1000u);
+  EXPECT_EQ(Player.FGuns[1].Ammo, 0);
 }
 
-TEST_F(PlayerTest, FifthGunFiresTenTimesAtMostOncePerSecond) {
+TEST_F(PlayerStageTest, FifthGunFiresTenTimesAtMostOncePerSecond) {
   Hold({keySpace});
-  Form.Player.FCurrentGun = 4;
+  Player.FCurrentGun = 4;
   for (int i = 0; i < 200; ++i) {
     Clock.Advance(100);
-    FirePlayerGun(Form.Player, Form.Frame());
+    FirePlayerGun(Player, Frame());
   }
   // 20 s of holding in 100 ms steps: a pull every 1100 ms until the ten rounds are spent.
-  EXPECT_EQ(Form.Player.FShots.size(), 20u);
-  EXPECT_EQ(Form.Player.FGuns[4].Ammo, 0);
+  EXPECT_EQ(Player.FShots.size(), 20u);
+  EXPECT_EQ(Player.FGuns[4].Ammo, 0);
 }
+
+TEST_F(PlayerStageTest, HealthBelowZeroDestroysThePlaneZeroDoesNot) {
+  struct Case {
+    int32_t Health;
+    bool Destroyed;
+  };
+  const Case Cases[] = {{1, false}, {0, false}, {-1, true}, {-80, true}};
+  for (const Case& C : Cases) {
+    Player.FPlayerDead = false;
+    Shake.FShaking = false;
+    Player.FPlayerX = 300;
+    Player.FPlayerY = 500;
+    Player.FHealth = C.Health;
+    EXPECT_FALSE(CheckPlayerDestroyed(Player, Shake, Frame())) << "health " << C.Health;
+    EXPECT_EQ(Player.FPlayerDead, C.Destroyed) << "health " << C.Health;
+    EXPECT_EQ(Shake.FShaking, C.Destroyed) << "health " << C.Health;
+    if (C.Destroyed) {
+      EXPECT_EQ(Player.FPlayerX, 1000);
+      EXPECT_EQ(Player.FPlayerY, -200);
+      EXPECT_EQ(Player.FDeathTick, Clock.TickCount());
+      EXPECT_EQ(Shake.FShakeAmplitude, 20);
+      EXPECT_EQ(Shake.FShakeDuration, 5000);
+    } else {
+      EXPECT_EQ(Player.FPlayerX, 300);
+    }
+  }
+}
+
+TEST_F(PlayerStageTest, MissionEndsMoreThanThreeSecondsAfterTheDestructionAcrossTheWrap) {
+  Clock.Set(0xFFFFFFFFu - 1000);
+  Player.FHealth = -1;
+  EXPECT_FALSE(CheckPlayerDestroyed(Player, Shake, Frame()));
+  const uint32_t DeathTick = Player.FDeathTick;
+  Clock.Advance(3000);
+  EXPECT_FALSE(CheckPlayerDestroyed(Player, Shake, Frame()));
+  EXPECT_EQ(Player.FDeathTick, DeathTick) << "the destruction happens once";
+  Clock.Advance(1);
+  EXPECT_TRUE(CheckPlayerDestroyed(Player, Shake, Frame())) << "the statistics are due";
+  EXPECT_TRUE(Player.FPlayerDead);
+}
+
+class PlayerTest : public test::TFormFixture {
+ protected:
+  void SetUp() override { StartGame(0); }
+
+  // Holds exactly these keys and reads them into the input states.
+  void Hold(std::initializer_list<uint16_t> Keys) {
+    Window.Held = Keys;
+    Input.Update();
+  }
+};
 
 TEST_F(PlayerTest, PlaneBanksWithItsSidewaysSpeed) {
   struct Case {
@@ -369,47 +427,6 @@ TEST_F(PlayerTest, PlaneBurstsIntoDebrisOnlyInTheFrameOfItsDestruction) {
       EXPECT_EQ(Most, 99u);
     }
   }
-}
-
-TEST_F(PlayerTest, HealthBelowZeroDestroysThePlaneZeroDoesNot) {
-  struct Case {
-    int32_t Health;
-    bool Destroyed;
-  };
-  const Case Cases[] = {{1, false}, {0, false}, {-1, true}, {-80, true}};
-  for (const Case& C : Cases) {
-    Form.Player.FPlayerDead = false;
-    Form.Shake.FShaking = false;
-    Form.Flow.FMode = mdGame;
-    Form.Player.FPlayerX = 300;
-    Form.Player.FPlayerY = 500;
-    Form.Player.FHealth = C.Health;
-    EXPECT_FALSE(CheckPlayerDestroyed(Form.Player, Form.Shake, Form.Frame())) << "health " << C.Health;
-    EXPECT_EQ(Form.Player.FPlayerDead, C.Destroyed) << "health " << C.Health;
-    EXPECT_EQ(Form.Shake.FShaking, C.Destroyed) << "health " << C.Health;
-    if (C.Destroyed) {
-      EXPECT_EQ(Form.Player.FPlayerX, 1000);
-      EXPECT_EQ(Form.Player.FPlayerY, -200);
-      EXPECT_EQ(Form.Player.FDeathTick, Clock.TickCount());
-      EXPECT_EQ(Form.Shake.FShakeAmplitude, 20);
-      EXPECT_EQ(Form.Shake.FShakeDuration, 5000);
-    } else {
-      EXPECT_EQ(Form.Player.FPlayerX, 300);
-    }
-  }
-}
-
-TEST_F(PlayerTest, MissionEndsMoreThanThreeSecondsAfterTheDestructionAcrossTheWrap) {
-  Clock.Set(0xFFFFFFFFu - 1000);
-  Form.Player.FHealth = -1;
-  EXPECT_FALSE(CheckPlayerDestroyed(Form.Player, Form.Shake, Form.Frame()));
-  const uint32_t DeathTick = Form.Player.FDeathTick;
-  Clock.Advance(3000);
-  EXPECT_FALSE(CheckPlayerDestroyed(Form.Player, Form.Shake, Form.Frame()));
-  EXPECT_EQ(Form.Player.FDeathTick, DeathTick) << "the destruction happens once";
-  Clock.Advance(1);
-  EXPECT_TRUE(CheckPlayerDestroyed(Form.Player, Form.Shake, Form.Frame())) << "the statistics are due";
-  EXPECT_TRUE(Form.Player.FPlayerDead);
 }
 
 TEST_F(PlayerTest, InTheFrameOfTheDestructionThePlaneIsStillDrawnThenNoMore) {

@@ -1,5 +1,6 @@
-// The mission script runner: entering steps, timing them, the step kinds, the launch
-// queue with its gap, and the runner inside whole game frames (end, pause, restart).
+// The mission script runner: entering steps, timing them, the step kinds and the launch
+// queue with its gap on the runner's own state; then the runner inside the form's whole
+// game frames (the package's first mission, end, progress, pause, restart).
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -9,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/Win1257.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/StageRig.h"
 
 namespace korvala {
 namespace {
@@ -36,6 +38,29 @@ TMissionStep Message(const char* Text, int32_t Duration) {
   return Step;
 }
 
+// The runner on its own state and a bare frame: no form, package or renderer.
+class RunnerStageTest : public ::testing::Test, public test::TStageRig {
+ protected:
+  // Steps started as mission 0, the runner's state as a mission's launch leaves it.
+  void Begin(TMission Steps) {
+    Campaign.FMissions = {std::move(Steps)};
+    Runner = {};
+    Runner.FLaunchCursor = -1;
+    Hostiles = {};
+  }
+  // One runner frame Ms after the last.
+  TScriptReport Tick(uint32_t Ms) {
+    Clock.Advance(Ms);
+    return RunMissionScript(Runner, Campaign, Scenery, Hud, Hostiles, Frame());
+  }
+
+  TRunner Runner;
+  TCampaign Campaign;
+  TScenery Scenery;
+  THud Hud;
+  THostiles Hostiles;
+};
+
 class RunnerTest : public test::TFormFixture {
  protected:
   // Start-up, then Steps started as mission 0.
@@ -61,6 +86,139 @@ class RunnerTest : public test::TFormFixture {
     return TIniFile(Dir.File("config.ini")).ReadString(Section, "howfar", "-");
   }
 };
+
+TEST_F(RunnerStageTest, SceneryOfALaterStepIsCopiedWithoutScattering) {
+  TMissionStep Later = Plain(1000);
+  Later.ApplyScenery = true;
+  Later.CloudAlpha = 200;
+  Later.CloudKind = 1;
+  Later.CloudAlphaRange = 55;
+  Later.TerrainKind = 2;
+  Later.TerrainCount = 7;
+  Later.ScrollSpeed = 4;
+  TMissionStep Quiet = Plain(1000);
+  Quiet.CloudAlpha = 99;  // without ApplyScenery the values are ignored
+  Scenery.FCloudAlpha = Scenery.FCloudAlphaRange = 50;  // as start-up leaves the scenery
+  ScatterScenery(Scenery, Random);
+  Begin({Plain(100), Later, Quiet, OfKind("END", 0, 0)});
+  const auto Clouds = Scenery.FClouds;
+  const auto Terrain = Scenery.FTerrain;
+  Tick(0);
+  EXPECT_EQ(Scenery.FCloudAlpha, 50);  // step 0 sets nothing
+  Tick(101);
+  EXPECT_EQ(Runner.FStep, 1);
+  EXPECT_EQ(Scenery.FCloudAlpha, 50) << "a step reached by an advance is entered in the next frame";
+  Tick(35);
+  EXPECT_EQ(Runner.FStep, 1);
+  EXPECT_EQ(std::vector<int32_t>({Scenery.FCloudAlpha, Scenery.FCloudKind, Scenery.FCloudAlphaRange,
+                                  Scenery.FTerrainKind, Scenery.FTerrainCount, Scenery.FScrollSpeed}),
+            std::vector<int32_t>({200, 1, 55, 2, 7, 4}));
+  EXPECT_EQ(Scenery.FClouds[5].Kind, Clouds[5].Kind);
+  EXPECT_EQ(Scenery.FClouds[5].Y, Clouds[5].Y);
+  EXPECT_EQ(Scenery.FTerrain[5].Row, Terrain[5].Row);
+  Tick(1001);
+  Tick(35);
+  EXPECT_EQ(Runner.FStep, 2);
+  EXPECT_EQ(Scenery.FCloudAlpha, 200);
+}
+
+TEST_F(RunnerStageTest, GroupsAreQueuedInOrderWithTheGroupGap) {
+  struct Case {
+    std::vector<TSpawnGroup> Groups;
+    std::vector<int32_t> Queue;
+  };
+  const Case Cases[] = {
+      {{{3, 2}, {2, 5}}, {3, 3, 2, 2, 2, 2, 2}},
+      {{{1, 0}, {4, -3}, {0, 1}}, {0}},  // no copies for a count of 0 or less
+      {{}, {}},
+  };
+  for (const Case& C : Cases) {
+    Begin({Plain(1000, C.Groups), OfKind("END", 0, 0)});
+    Runner.FLaunchGap = 7;
+    Runner.FLastLaunchTick = 0;
+    Tick(0);
+    EXPECT_EQ(Runner.FSpawnQueue, C.Queue);
+    EXPECT_EQ(Runner.FLaunchGap, C.Queue.empty() ? 7 : 300);
+    EXPECT_EQ(Runner.FLastLaunchTick, C.Queue.empty() ? 0u : Clock.TickCount());
+    EXPECT_EQ(Runner.FLaunchCursor, -1);  // the gap holds the first launch back
+    Clock.Advance(5000);
+  }
+}
+
+TEST_F(RunnerStageTest, AttackStepQueuesARandomKindEveryNumberMs) {
+  struct Case {
+    int32_t Kinds;
+    int32_t Highest;  // largest kind that may be queued
+  };
+  for (const Case& C : {Case{0, 0}, Case{1, 0}, Case{3, 2}}) {
+    Begin({Attack(2000, C.Kinds, 200000), OfKind("END", 0, 0)});
+    Runner.FLastAttackTick = Clock.TickCount();
+    Tick(2000);
+    EXPECT_TRUE(Runner.FSpawnQueue.empty()) << "not more than 2000 ms yet";
+    Tick(1);
+    ASSERT_EQ(Runner.FSpawnQueue.size(), 1u);
+    EXPECT_EQ(Runner.FLastAttackTick, Clock.TickCount());
+    // The last launch was long ago, so the new entry is launched in the same frame.
+    EXPECT_EQ(Runner.FLaunchCursor, 0);
+    EXPECT_EQ(Hostiles.FEnemies.size(), 1u);
+    EXPECT_GE(Runner.FLaunchGap, 150);
+    EXPECT_LT(Runner.FLaunchGap, 400);
+    for (int i = 0; i < 60; ++i) Tick(2001);
+    std::vector<bool> Seen(static_cast<size_t>(C.Highest) + 1);
+    for (const int32_t Kind : Runner.FSpawnQueue) {
+      ASSERT_GE(Kind, 0);
+      ASSERT_LE(Kind, C.Highest) << "EnemyKinds " << C.Kinds;
+      Seen[static_cast<size_t>(Kind)] = true;
+    }
+    EXPECT_EQ(Seen, std::vector<bool>(Seen.size(), true)) << "EnemyKinds " << C.Kinds;
+  }
+}
+
+TEST_F(RunnerStageTest, EveryQueuedEnemyIsLaunchedOnceInOrderAtMostOnePerFrame) {
+  Begin({Plain(60000, {{4, 3}, {1, 2}}), OfKind("END", 0, 0)});
+  Tick(0);
+  ASSERT_EQ(Runner.FSpawnQueue.size(), 5u);
+  std::vector<uint32_t> LaunchTicks;
+  for (int Frame = 0; Frame < 200; ++Frame) {
+    const int32_t Before = Runner.FLaunchCursor;
+    Tick(35);
+    ASSERT_LE(Runner.FLaunchCursor - Before, 1);
+    if (Runner.FLaunchCursor != Before) {
+      EXPECT_EQ(Runner.FLastLaunchTick, Clock.TickCount());
+      LaunchTicks.push_back(Clock.TickCount());
+    }
+  }
+  EXPECT_EQ(Runner.FLaunchCursor, 4);  // entry 0 first, the last one included
+  ASSERT_EQ(LaunchTicks.size(), 5u);
+  for (size_t i = 1; i < LaunchTicks.size(); ++i) EXPECT_EQ(LaunchTicks[i] - LaunchTicks[i - 1], 315u);
+
+  // A gap that has just passed launches right away.
+  Runner.FSpawnQueue.push_back(2);
+  Runner.FLastLaunchTick = Clock.TickCount() - 300;
+  Tick(0);
+  EXPECT_EQ(Runner.FLaunchCursor, 4);
+  Tick(1);
+  EXPECT_EQ(Runner.FLaunchCursor, 5);
+}
+
+// A step without a duration is never timed and never ends.
+TEST_F(RunnerStageTest, AStepOfDurationZeroNeverEnds) {
+  Begin({Message("wait", 0), OfKind("END", 0, 0)});
+  Tick(0);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Tick(100000).EndScreen, scNone);
+  EXPECT_EQ(Runner.FStep, 0);
+  EXPECT_FALSE(Runner.FStepTiming);
+}
+
+TEST_F(RunnerStageTest, StepsAdvanceAcrossTheTickCounterWrap) {
+  Clock.Set(0xFFFFFF00u);
+  Begin({Plain(1000), Plain(1000), OfKind("END", 0, 0)});
+  Tick(0);
+  Tick(1000);
+  EXPECT_EQ(Runner.FStep, 0);
+  Tick(1);
+  EXPECT_EQ(Runner.FStep, 1);
+}
 
 TEST_F(RunnerTest, FirstStepOfTheFirstMissionSetsTheSceneryAndTheMessage) {
   StartGame(0);
@@ -94,153 +252,19 @@ TEST_F(RunnerTest, FirstStepOfTheFirstMissionSetsTheSceneryAndTheMessage) {
   EXPECT_EQ(Form.Runner.FSpawnQueue, std::vector<int32_t>{0});
 }
 
-TEST_F(RunnerTest, SceneryOfALaterStepIsCopiedWithoutScattering) {
-  TMissionStep Later = Plain(1000);
-  Later.ApplyScenery = true;
-  Later.CloudAlpha = 200;
-  Later.CloudKind = 1;
-  Later.CloudAlphaRange = 55;
-  Later.TerrainKind = 2;
-  Later.TerrainCount = 7;
-  Later.ScrollSpeed = 4;
-  TMissionStep Quiet = Plain(1000);
-  Quiet.CloudAlpha = 99;  // without ApplyScenery the values are ignored
-  Run({Plain(100), Later, Quiet, OfKind("END", 0, 0)});
-  const auto Clouds = Form.Scenery.FClouds;
-  const auto Terrain = Form.Scenery.FTerrain;
-  Tick(0);
-  EXPECT_EQ(Form.Scenery.FCloudAlpha, 50);  // step 0 sets nothing
-  Tick(101);
-  EXPECT_EQ(Form.Runner.FStep, 1);
-  EXPECT_EQ(Form.Scenery.FCloudAlpha, 50) << "a step reached by an advance is entered in the next frame";
-  Tick(35);
-  EXPECT_EQ(Form.Runner.FStep, 1);
-  EXPECT_EQ(std::vector<int32_t>({Form.Scenery.FCloudAlpha, Form.Scenery.FCloudKind, Form.Scenery.FCloudAlphaRange,
-                                  Form.Scenery.FTerrainKind, Form.Scenery.FTerrainCount, Form.Scenery.FScrollSpeed}),
-            std::vector<int32_t>({200, 1, 55, 2, 7, 4}));
-  EXPECT_EQ(Form.Scenery.FClouds[5].Kind, Clouds[5].Kind);
-  EXPECT_EQ(Form.Scenery.FClouds[5].Y, Clouds[5].Y);
-  EXPECT_EQ(Form.Scenery.FTerrain[5].Row, Terrain[5].Row);
-  Tick(1001);
-  Tick(35);
-  EXPECT_EQ(Form.Runner.FStep, 2);
-  EXPECT_EQ(Form.Scenery.FCloudAlpha, 200);
-}
-
-TEST_F(RunnerTest, GroupsAreQueuedInOrderWithTheGroupGap) {
-  struct Case {
-    std::vector<TSpawnGroup> Groups;
-    std::vector<int32_t> Queue;
-  };
-  const Case Cases[] = {
-      {{{3, 2}, {2, 5}}, {3, 3, 2, 2, 2, 2, 2}},
-      {{{1, 0}, {4, -3}, {0, 1}}, {0}},  // no copies for a count of 0 or less
-      {{}, {}},
-  };
-  Create();
-  for (const Case& C : Cases) {
-    Begin({Plain(1000, C.Groups), OfKind("END", 0, 0)});
-    Form.Runner.FLaunchGap = 7;
-    Form.Runner.FLastLaunchTick = 0;
-    Tick(0);
-    EXPECT_EQ(Form.Runner.FSpawnQueue, C.Queue);
-    EXPECT_EQ(Form.Runner.FLaunchGap, C.Queue.empty() ? 7 : 300);
-    EXPECT_EQ(Form.Runner.FLastLaunchTick, C.Queue.empty() ? 0u : Clock.TickCount());
-    EXPECT_EQ(Form.Runner.FLaunchCursor, -1);  // the gap holds the first launch back
-    Form.Flow.FMode = mdMenus;
-    Clock.Advance(5000);
-  }
-}
-
-TEST_F(RunnerTest, AttackStepQueuesARandomKindEveryNumberMs) {
-  struct Case {
-    int32_t Kinds;
-    int32_t Highest;  // largest kind that may be queued
-  };
-  Create();
-  for (const Case& C : {Case{0, 0}, Case{1, 0}, Case{3, 2}}) {
-    Begin({Attack(2000, C.Kinds, 200000), OfKind("END", 0, 0)});
-    Form.Runner.FLastAttackTick = Clock.TickCount();
-    Tick(2000);
-    EXPECT_TRUE(Form.Runner.FSpawnQueue.empty()) << "not more than 2000 ms yet";
-    Tick(1);
-    ASSERT_EQ(Form.Runner.FSpawnQueue.size(), 1u);
-    EXPECT_EQ(Form.Runner.FLastAttackTick, Clock.TickCount());
-    // The last launch was long ago, so the new entry is launched in the same frame.
-    EXPECT_EQ(Form.Runner.FLaunchCursor, 0);
-    EXPECT_EQ(Form.Hostiles.FEnemies.size(), 1u);
-    EXPECT_GE(Form.Runner.FLaunchGap, 150);
-    EXPECT_LT(Form.Runner.FLaunchGap, 400);
-    for (int i = 0; i < 60; ++i) Tick(2001);
-    std::vector<bool> Seen(static_cast<size_t>(C.Highest) + 1);
-    for (const int32_t Kind : Form.Runner.FSpawnQueue) {
-      ASSERT_GE(Kind, 0);
-      ASSERT_LE(Kind, C.Highest) << "EnemyKinds " << C.Kinds;
-      Seen[static_cast<size_t>(Kind)] = true;
-    }
-    EXPECT_EQ(Seen, std::vector<bool>(Seen.size(), true)) << "EnemyKinds " << C.Kinds;
-    Form.Flow.FMode = mdMenus;
-  }
-}
-
-TEST_F(RunnerTest, EveryQueuedEnemyIsLaunchedOnceInOrderAtMostOnePerFrame) {
-  Run({Plain(60000, {{4, 3}, {1, 2}}), OfKind("END", 0, 0)});
-  Tick(0);
-  ASSERT_EQ(Form.Runner.FSpawnQueue.size(), 5u);
-  std::vector<uint32_t> LaunchTicks;
-  for (int Frame = 0; Frame < 200; ++Frame) {
-    const int32_t Before = Form.Runner.FLaunchCursor;
-    Tick(35);
-    ASSERT_LE(Form.Runner.FLaunchCursor - Before, 1);
-    if (Form.Runner.FLaunchCursor != Before) {
-      EXPECT_EQ(Form.Runner.FLastLaunchTick, Clock.TickCount());
-      LaunchTicks.push_back(Clock.TickCount());
-    }
-  }
-  EXPECT_EQ(Form.Runner.FLaunchCursor, 4);  // entry 0 first, the last one included
-  ASSERT_EQ(LaunchTicks.size(), 5u);
-  for (size_t i = 1; i < LaunchTicks.size(); ++i) EXPECT_EQ(LaunchTicks[i] - LaunchTicks[i - 1], 315u);
-
-  // A gap that has just passed launches right away.
-  Form.Runner.FSpawnQueue.push_back(2);
-  Form.Runner.FLastLaunchTick = Clock.TickCount() - 300;
-  Tick(0);
-  EXPECT_EQ(Form.Runner.FLaunchCursor, 4);
-  Tick(1);
-  EXPECT_EQ(Form.Runner.FLaunchCursor, 5);
-}
-
-// A step without a duration is never timed and never ends.
-TEST_F(RunnerTest, AStepOfDurationZeroNeverEnds) {
-  Run({Message("wait", 0), OfKind("END", 0, 0)});
-  Tick(0);
-  for (int i = 0; i < 5; ++i) Tick(100000);
-  EXPECT_EQ(Form.Runner.FStep, 0);
-  EXPECT_FALSE(Form.Runner.FStepTiming);
-  EXPECT_EQ(Form.Flow.FMode, mdGame);
-}
-
-TEST_F(RunnerTest, StepsAdvanceAcrossTheTickCounterWrap) {
-  Clock.Set(0xFFFFFF00u);
-  Run({Plain(1000), Plain(1000), OfKind("END", 0, 0)});
-  Tick(0);
-  Tick(1000);
-  EXPECT_EQ(Form.Runner.FStep, 0);
-  Tick(1);
-  EXPECT_EQ(Form.Runner.FStep, 1);
-}
-
 // The kind checks run in the frame in which the step becomes current.
 TEST_F(RunnerTest, EndingStepsLeaveTheGameInTheFrameOfTheAdvance) {
   struct Case {
     const char* Kind;
     int32_t Mode, Screen;
   };
-  const Case Cases[] = {{"END", 1, 7}, {"END_DEMO", 1, 999}, {"end", 2, 4}, {"JUMPED", 2, 4}};
+  constexpr int32_t Other = 4;  // a screen of no step kind's: one an unknown kind leaves alone
+  const Case Cases[] = {
+      {"END", mdMenus, scStatistics}, {"END_DEMO", mdMenus, scThanks}, {"end", mdGame, Other}, {"JUMPED", mdGame, Other}};
   Create();
   for (const Case& C : Cases) {
     Begin({Plain(500), OfKind(C.Kind, 0, 0)});
-    Form.Flow.FScreen = 4;
+    Form.Flow.FScreen = Other;
     Tick(0);
     Tick(500);
     EXPECT_EQ(Form.Flow.FMode, mdGame) << C.Kind;
