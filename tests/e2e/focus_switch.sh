@@ -37,9 +37,7 @@ run_case() {
   wait_geometry "800x600+$OX+$OY"
   wait_shown
   click_intro                     # skips the intro
-  click_picture 560 200 "start"   # "Sākt": the mails
-  click_picture 400 410 "answer"  # the first answer: the mission start
-  click_picture 700 565 "launch"  # launch
+  launch_first_mission
   xdotool keydown z      # the plane fires all along, so that it lives through the test
   wait_running 1 5 || fail "$CASE: the mission does not run"
 
@@ -55,9 +53,10 @@ run_case() {
   # The switch, and at once another window: the mission pauses at the next frame, not
   # once the time a switch's own focus flicker is forgiven (1.5 s) is over. The two
   # photographs are taken 0.3 and 0.7 s after the focus went; a try that took longer
-  # than 1.4 s from F11 tells nothing and is made again.
+  # than 1.4 s from F11 tells nothing and is made again (on a loaded machine the switch
+  # alone can take a second: up to six tries).
   local focus t0 a b elapsed paused=""
-  for try in 1 2 3; do
+  for try in 1 2 3 4 5 6; do
     t0=$(date +%s%N)
     press F11
     wait_geometry "1280x800+0+0"

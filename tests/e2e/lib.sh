@@ -188,6 +188,14 @@ click_intro() {
   wait_changed "$before" "the click on the intro: the picture did not change"
 }
 
+# From the main menu into mission 0 by mouse: "Sākt" (the mails), the first answer
+# (the mission start), launch.
+launch_first_mission() {
+  click_picture 560 200 "start"
+  click_picture 400 410 "answer"
+  click_picture 700 565 "launch"
+}
+
 # Waits until the window WIN is viewable with geometry $1 (WxH+X+Y).
 wait_geometry() {
   local geometry="$1" info=""

@@ -22,9 +22,7 @@ start_game
 wait_window Korvala
 wait_shown
 click_intro                               # skips the intro
-click_picture 560 200 "start"             # "Sākt": the mails
-click_picture 400 410 "answer"            # the first answer: the mission start
-click_picture 700 565 "launch"            # launch: the cursor stood on the launch button
+launch_first_mission  # the cursor then stands on the launch button
 wait_moving "the mission does not run"
 # During play, to a place away from every menu item, in two steps as a hand does (the
 # pause between them is a hand's).

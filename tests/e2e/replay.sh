@@ -13,9 +13,7 @@ start_game
 wait_window Korvala
 wait_shown
 wait_intro_end                   # the intro ends by itself: the main menu
-click_picture 560 200 "start"    # "Sākt": the mails
-click_picture 400 410 "answer"   # the first answer: the mission start
-click_picture 700 565 "launch"   # launch mission 0
+launch_first_mission
 xdotool mousemove 1000 700       # the pointer off the window: no stray hovering
 xdotool windowfocus --sync "$WIN" >/dev/null 2>&1 || true
 xdotool keydown space

@@ -22,9 +22,7 @@ window_picture() { import -window root -crop 800x600+112+84 +repage -depth 8 rgb
 
 wait_shown
 click_intro                      # a click skips the intro: the main menu
-click_picture 560 200 "start"    # "Sākt": the mails
-click_picture 400 410 "answer"   # the first answer: the mission start
-click_picture 700 565 "launch"   # launch mission 0
+launch_first_mission
 xdotool mousemove 1000 700       # the pointer off the window
 xdotool windowfocus --sync "$WIN" >/dev/null 2>&1 || true
 xdotool keydown space            # fire all along

@@ -36,9 +36,7 @@ into_play() {
   wait_window Korvala
   wait_shown
   click_intro                      # the main menu
-  click_picture 560 200 "start"    # "Sākt": the mails
-  click_picture 400 410 "answer"   # the first answer: the mission start
-  click_picture 700 565 "launch"   # launch
+  launch_first_mission
   wait_moving "the mission does not run"
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before play"
 }
