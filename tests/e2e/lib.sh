@@ -4,7 +4,19 @@
 
 set -euo pipefail
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# Fails the test with $*; says too whether the game still runs and the end of what it
+# printed, and keeps a photograph of the screen in E2E_FAILSHOTS when that is set.
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${GAME_PID:-}" ]; then
+    if kill -0 "$GAME_PID" 2>/dev/null; then echo "(the game still runs)" >&2; else echo "(the game has ended)" >&2; fi
+    [ -s "${WORK:-}/stderr" ] && tail -n 5 "$WORK/stderr" | sed 's/^/(game) /' >&2
+  fi
+  if [ -n "${E2E_FAILSHOTS:-}" ] && [ -n "${DISPLAY:-}" ]; then
+    import -window root "$E2E_FAILSHOTS/fail-$(basename "$0" .sh)-$$.png" 2>/dev/null || true
+  fi
+  exit 1
+}
 
 # How long (whole seconds) a wait for the game or the X server may take before the test
 # fails: generous, so that a loaded machine makes a test slower, not failed. E2E_WAIT
