@@ -82,8 +82,9 @@ void RunDebris(TEffects& Effects, const TShake& Shake, const TFrame& Frame) {
 // smaller than its MaxSize and is finished once past full size. The opacity stops at 0
 // so that a puff allowed past full size could not wrap round to opaque.
 void RunSmoke(TEffects& Effects, const TShake& Shake, const TFrame& Frame) {
-  for (size_t i = 0; i < Effects.FSmoke.size(); ++i) {
-    TSmokePuff& P = Effects.FSmoke[i];
+  // The list only grows during a mission and mostly holds dead puffs: drawing cannot
+  // change it, so its end is read once and a dead puff costs one test.
+  for (TSmokePuff& P : Effects.FSmoke) {
     if (P.Dead) continue;
     const uint32_t Now = Frame.Clock.TickCount();
     if (Now - P.LastTick > kSmokeStep) {
