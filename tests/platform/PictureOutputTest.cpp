@@ -7,9 +7,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Image.h"
@@ -70,9 +72,9 @@ TEST(PictureFit, OutputPositionsBackToThePicture) {
 }
 
 // A window of each output size on SDL's OpenGL renderer, frames composed through a
-// presenter into the output as the game window does; enlarged by the renderer (false)
-// or copied into the window's surface (true).
-class PictureOutputGlTest : public ::testing::TestWithParam<bool> {
+// presenter into the output as the game window does; enlarged by the renderer or
+// copied into the window's surface (Copy).
+class PictureOutputGl : public ::testing::Test {
  protected:
   void SetUp() override {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -101,7 +103,7 @@ class PictureOutputGlTest : public ::testing::TestWithParam<bool> {
     SDL_SetRenderDrawBlendMode(Renderer, SDL_BLENDMODE_BLEND);
     Presenter = std::make_unique<TPresenter>(Renderer);
     Output = std::make_unique<TPictureOutput>(Renderer, 800, 600);
-    Output->SetCopyToWindow(GetParam());
+    Output->SetCopyToWindow(Copy);
     ASSERT_NE(Output->Frame(), nullptr) << SDL_GetError();
   }
   void Close() {
@@ -120,7 +122,7 @@ class PictureOutputGlTest : public ::testing::TestWithParam<bool> {
     Output->Finish();
     int W = 0, H = 0;
     SDL_GetRendererOutputSize(Renderer, &W, &H);
-    EXPECT_EQ(Output->Copied(), GetParam() && (W != 800 || H != 600));
+    EXPECT_EQ(Output->Copied(), Output->CopyToWindow() && (W != 800 || H != 600));
   }
   std::vector<uint32_t> ReadOutput() {
     if (Output->Copied()) {
@@ -152,10 +154,17 @@ class PictureOutputGlTest : public ::testing::TestWithParam<bool> {
     return Pixels;
   }
 
+  bool Copy = false;
   SDL_Window* Window = nullptr;
   SDL_Renderer* Renderer = nullptr;
   std::unique_ptr<TPresenter> Presenter;
   std::unique_ptr<TPictureOutput> Output;
+};
+
+// The same for both ways of enlarging: false by the renderer, true copied.
+class PictureOutputGlTest : public PictureOutputGl, public ::testing::WithParamInterface<bool> {
+ protected:
+  PictureOutputGlTest() { Copy = GetParam(); }
 };
 
 // Noise in slot 0 (every pixel its own colour), and a half-transparent disc in slot 1.
@@ -317,6 +326,57 @@ TEST_P(PictureOutputGlTest, OtherSizesAreLetterboxedAndSmoothed) {
     Output->ToPicture(X, Y);
     EXPECT_EQ(X, P.PictureX) << P.X << ", " << P.Y;
     EXPECT_EQ(Y, P.PictureY) << P.X << ", " << P.Y;
+  }
+}
+
+// Mesa's llvmpipe is a CPU rasteriser: an output on it copies enlarged frames unless
+// the environment says otherwise.
+TEST_F(PictureOutputGl, CopiesWhereOpenGlRunsOnTheCpu) {
+  Open(1600, 1200);
+  if (IsSkipped() || HasFatalFailure()) return;
+  using TGetString = const unsigned char*(SDLCALL*)(unsigned);
+  const auto GetString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
+  ASSERT_NE(GetString, nullptr);
+  const unsigned char* Name = GetString(0x1F01);  // GL_RENDERER
+  ASSERT_NE(Name, nullptr);
+  if (std::string(reinterpret_cast<const char*>(Name)).find("llvmpipe") == std::string::npos) {
+    GTEST_SKIP() << "OpenGL here is " << Name;
+  }
+  EXPECT_TRUE(RasterisesOnCpu(Renderer));
+  if (!std::getenv("KORVALA_PICTURE_COPY")) {
+    EXPECT_TRUE(TPictureOutput(Renderer, 800, 600).CopyToWindow());
+  }
+}
+
+// The copy's smoothing samples where the renderer's linear filter samples: on noise,
+// where every pixel differs from its neighbours, the two pictures differ by at most a
+// level or two of a channel, from rounding.
+TEST_F(PictureOutputGl, CopiedSmoothingIsTheRenderers) {
+  for (const auto& [W, H] : {std::pair{1920, 1080}, std::pair{2560, 1440}}) {
+    Open(W, H);
+    if (IsSkipped() || HasFatalFailure()) return;
+    UploadPatterns(*Presenter);
+    Output->SetCopyToWindow(false);
+    Output->Begin();
+    Presenter->Replay(PatternFrame());
+    Output->Finish();
+    const std::vector<uint32_t> ByRenderer = ReadOutput();
+    Output->SetCopyToWindow(true);
+    Show(PatternFrame());
+    const std::vector<uint32_t> Copied = ReadOutput();
+    ASSERT_EQ(Copied.size(), ByRenderer.size());
+    int Most = 0;
+    size_t Differ = 0;
+    for (size_t i = 0; i < Copied.size(); ++i) {
+      int D = 0;
+      for (int Shift = 0; Shift < 24; Shift += 8) {
+        const int A = static_cast<int>((Copied[i] >> Shift) & 0xFF), B = static_cast<int>((ByRenderer[i] >> Shift) & 0xFF);
+        D = std::max(D, std::abs(A - B));
+      }
+      Most = std::max(Most, D);
+      Differ += D != 0;
+    }
+    EXPECT_LE(Most, 2) << W << "x" << H << ": " << Differ << " of " << Copied.size() << " pixels differ";
   }
 }
 
