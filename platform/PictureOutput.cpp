@@ -121,7 +121,7 @@ bool TPictureOutput::CopyFrame() {
     return false;
   }
   // The window's own pixels, not another renderer's texture standing in for them.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!FSurface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Surface* Surface = SDL_GetWindowSurface(Window);
   if (!Surface) return false;
   if ((Surface->format->format != SDL_PIXELFORMAT_ARGB8888 && Surface->format->format != SDL_PIXELFORMAT_RGB888) ||
