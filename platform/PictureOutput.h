@@ -54,7 +54,7 @@ class TPictureOutput {
   // Shows what Finish put on the output. Whole: the black bars are put on the window
   // again as well (it was exposed); without it only bars not yet shown are.
   void Present(bool Whole = true);
-  const TPictureFit& Fit() const { return FFit; }  // as of the last Begin
+  const TPictureFit& Fit() const { return FFit; }  // as of the last Begin, or Finish where it copied
 
   // Whether an enlarged frame is copied into the window's surface by the CPU (true) or
   // enlarged by the renderer. By default true where the renderer is OpenGL rasterised
