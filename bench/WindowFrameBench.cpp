@@ -5,7 +5,8 @@
 // a player's machine pays; wall time shows how long presenting takes. Without a
 // display SDL gives its software renderer, so the benchmark still runs.
 // KORVALA_BENCH_WINDOW=WxH makes the window that size: each frame is then composed at
-// 800 x 600 and shown enlarged, as the game window does (platform/PictureOutput.h).
+// 800 x 600 and shown enlarged, as the game window does (platform/PictureOutput.h;
+// KORVALA_PICTURE_COPY=0 or 1 chooses how).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -72,7 +73,7 @@ void BM_Mission3OnWindow(benchmark::State& State) {
     Output.Begin();
     Presenter.Replay(Lists[0]);
     Output.Finish();
-    SDL_RenderPresent(Renderer);
+    Output.Present();
     size_t Next = 1;
     int64_t Count = 0;
     const double Cpu0 = ProcessCpuMs();
@@ -80,7 +81,7 @@ void BM_Mission3OnWindow(benchmark::State& State) {
       Output.Begin();
       Presenter.Replay(Lists[Next]);
       Output.Finish();
-      SDL_RenderPresent(Renderer);
+      Output.Present(false);
       Next = Next + 1 < Lists.size() ? Next + 1 : 1;
       ++Count;
     }
@@ -88,7 +89,7 @@ void BM_Mission3OnWindow(benchmark::State& State) {
     State.counters["frames_recorded"] = static_cast<double>(Lists.size());
     State.counters["output_w"] = WindowW;
     State.counters["output_h"] = WindowH;
-    State.SetLabel(Info.name ? Info.name : "?");
+    State.SetLabel(std::string(Info.name ? Info.name : "?") + (Output.CopyToWindow() ? ", copied to the window" : ""));
   }
   SDL_DestroyRenderer(Renderer);
   SDL_DestroyWindow(Window);

@@ -1,6 +1,12 @@
 #include "platform/PictureOutput.h"
 
+#include <SDL_opengl.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace korvala {
 
@@ -33,8 +39,28 @@ int32_t PictureCoordinate(int32_t Pos, int32_t Start, int32_t Size, int32_t Pict
   return static_cast<int32_t>(Q);
 }
 
+bool RasterisesOnCpu(SDL_Renderer* Renderer) {
+  SDL_RendererInfo Info;
+  if (SDL_GetRendererInfo(Renderer, &Info) != 0 || !Info.name || std::strncmp(Info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  if (!SDL_GL_GetCurrentContext()) return false;
+  using TGetString = const GLubyte*(APIENTRY*)(GLenum);
+  const auto GetString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* Name = GetString ? GetString(GL_RENDERER) : nullptr;
+  if (!Name) return false;
+  const std::string Rasteriser(reinterpret_cast<const char*>(Name));
+  for (const char* Cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "GDI Generic"}) {
+    if (Rasteriser.find(Cpu) != std::string::npos) return true;
+  }
+  return false;
+}
+
 TPictureOutput::TPictureOutput(SDL_Renderer* Renderer, int32_t PictureW, int32_t PictureH)
-    : FRenderer(Renderer), FPictureW(PictureW), FPictureH(PictureH) {}
+    : FRenderer(Renderer), FPictureW(PictureW), FPictureH(PictureH) {
+  const char* Copy = std::getenv("KORVALA_PICTURE_COPY");
+  FCopy = Copy && *Copy ? std::strcmp(Copy, "0") != 0 : RasterisesOnCpu(Renderer);
+}
 
 TPictureOutput::~TPictureOutput() {
   if (FLarge) SDL_DestroyTexture(FLarge);
@@ -61,6 +87,7 @@ bool TPictureOutput::Begin() {
   SDL_GetRendererOutputSize(FRenderer, &FOutputW, &FOutputH);
   FFit = FitPicture(FOutputW, FOutputH, FPictureW, FPictureH);
   FHolds = false;
+  FCopied = false;
   FDirect = FOutputW == FPictureW && FOutputH == FPictureH;
   if (FDirect) return true;
   SDL_Texture* Target = Frame();
@@ -83,10 +110,73 @@ bool TPictureOutput::EnsureLarge(int32_t Factor) {
   return true;
 }
 
+bool TPictureOutput::CopyFrame() {
+  SDL_Window* Window = SDL_RenderGetWindow(FRenderer);
+  if (!Window) {
+    SDL_SetError("the renderer has no window");
+    return false;
+  }
+  FPixels.resize(static_cast<size_t>(FPictureW) * static_cast<size_t>(FPictureH));
+  if (SDL_RenderReadPixels(FRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, FPixels.data(), FPictureW * 4) != 0) {
+    return false;
+  }
+  // The window's own pixels, not another renderer's texture standing in for them.
+  if (!FSurface) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* Surface = SDL_GetWindowSurface(Window);
+  if (!Surface) return false;
+  if ((Surface->format->format != SDL_PIXELFORMAT_ARGB8888 && Surface->format->format != SDL_PIXELFORMAT_RGB888) ||
+      SDL_MUSTLOCK(Surface)) {
+    SDL_SetError("the window's pixels are %s", SDL_GetPixelFormatName(Surface->format->format));
+    return false;
+  }
+  // The surface is the output: the picture lies where it fits there.
+  FFit = FitPicture(Surface->w, Surface->h, FPictureW, FPictureH);
+  if (Surface != FSurface || Surface->w != FSurfaceW || Surface->h != FSurfaceH) {
+    SDL_FillRect(Surface, nullptr, SDL_MapRGB(Surface->format, 0, 0, 0));
+    FSurface = Surface, FSurfaceW = Surface->w, FSurfaceH = Surface->h;
+    FBarsNew = true;
+  }
+  FCopied = true;
+  if (FFit.W <= 0 || FFit.H <= 0) return true;
+  const ptrdiff_t Pitch = Surface->pitch / 4;
+  uint32_t* At = static_cast<uint32_t*>(Surface->pixels) + FFit.Y * Pitch + FFit.X;
+  if (FFit.Smooth) {
+    FSmooth.Scale(FPixels.data(), FPictureW, FPictureH, FPictureW, FFit.Factor, At, FFit.W, FFit.H, Pitch);
+  } else {
+    EnlargeSharp(FPixels.data(), FPictureW, FPictureH, FPictureW, FFit.Factor, At, Pitch);
+  }
+  return true;
+}
+
+void TPictureOutput::Present(bool Whole) {
+  SDL_Window* Window = FCopied ? SDL_RenderGetWindow(FRenderer) : nullptr;
+  if (!Window) {
+    SDL_RenderPresent(FRenderer);
+    return;
+  }
+  if (Whole || FBarsNew || FFit.W <= 0 || FFit.H <= 0) {
+    SDL_UpdateWindowSurface(Window);
+  } else {
+    const SDL_Rect Place{FFit.X, FFit.Y, FFit.W, FFit.H};
+    SDL_UpdateWindowSurfaceRects(Window, &Place, 1);
+  }
+  FBarsNew = false;
+}
+
 void TPictureOutput::Finish() {
   if (FDirect) return;
-  SDL_SetRenderTarget(FRenderer, nullptr);
   FHolds = true;
+  if (FCopy) {
+    const bool Copied = CopyFrame();
+    SDL_SetRenderTarget(FRenderer, nullptr);
+    if (Copied) return;
+    // Once the window's pixels cannot be had, the renderer enlarges every frame.
+    std::fprintf(stderr, "Korvala: the picture is enlarged by the renderer: %s\n", SDL_GetError());
+    FCopy = false;
+    FCopied = false;
+    FFit = FitPicture(FOutputW, FOutputH, FPictureW, FPictureH);
+  }
+  SDL_SetRenderTarget(FRenderer, nullptr);
   if (FFit.W <= 0 || FFit.H <= 0) return;
   // A smoothed picture goes through its sharp whole multiple where that is larger than
   // the frame and can be had; else it is smoothed from the frame itself.

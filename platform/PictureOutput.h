@@ -5,12 +5,19 @@
 // multiple that fits and smoothed the rest of the way (one smoothed copy where that
 // multiple is 1, as on 1920 x 1080). An output of exactly the picture's size is drawn
 // on directly (the same pixels).
+// Where the renderer rasterises on the CPU (OpenGL on a software rasteriser), the
+// composed frame is read back once and enlarged by copying pixels into the window's
+// own surface (platform/PictureScale.h), which costs a fraction of a shaded quad the
+// size of the window; elsewhere the renderer enlarges it.
 // Platform-internal: only platform/ includes this header.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/PictureScale.h"
 
 namespace korvala {
 
@@ -42,9 +49,20 @@ class TPictureOutput {
   // output itself when it is the picture's size. False, with SDL's reason, when the
   // texture cannot be made; the renderer then draws on the output.
   bool Begin();
-  // Puts the composed frame on the output (no present): black around it, enlarged.
+  // Puts the composed frame on the output (not yet shown): black around it, enlarged.
   void Finish();
-  const TPictureFit& Fit() const { return FFit; }  // as of the last Begin
+  // Shows what Finish put on the output. Whole: the black bars are put on the window
+  // again as well (it was exposed); without it only bars not yet shown are.
+  void Present(bool Whole = true);
+  const TPictureFit& Fit() const { return FFit; }  // as of the last Begin, or Finish where it copied
+
+  // Whether an enlarged frame is copied into the window's surface by the CPU (true) or
+  // enlarged by the renderer. By default true where the renderer is OpenGL rasterised
+  // on the CPU; KORVALA_PICTURE_COPY=0 or 1 in the environment chooses (to compare).
+  void SetCopyToWindow(bool On) { FCopy = On; }
+  bool CopyToWindow() const { return FCopy; }
+  // Whether the last Finish put the picture into the window's surface.
+  bool Copied() const { return FCopied; }
 
   // The texture composed into (made when needed): 800 x 600, what the last frame left
   // in it. nullptr when it cannot be made.
@@ -59,6 +77,9 @@ class TPictureOutput {
 
  private:
   bool EnsureLarge(int32_t Factor);
+  // Reads the composed frame back and enlarges it into the window's surface; false,
+  // with SDL's reason, when either cannot be had.
+  bool CopyFrame();
 
   SDL_Renderer* FRenderer;
   int32_t FPictureW, FPictureH;
@@ -70,6 +91,16 @@ class TPictureOutput {
   int32_t FOutputW = 0, FOutputH = 0;
   bool FDirect = false;  // the last Begin chose the output itself
   bool FHolds = false;
+  bool FCopy = false;
+  bool FCopied = false;
+  std::vector<uint32_t> FPixels;  // the composed frame read back
+  TSmoothFit FSmooth;
+  SDL_Surface* FSurface = nullptr;  // the window surface whose bars are drawn
+  int32_t FSurfaceW = 0, FSurfaceH = 0;
+  bool FBarsNew = false;  // drawn since the last Present
 };
+
+// Whether Renderer is OpenGL rasterised on the CPU. Call where its context is current.
+bool RasterisesOnCpu(SDL_Renderer* Renderer);
 
 }  // namespace korvala

@@ -309,7 +309,8 @@ struct TAppWindow::TImpl {
     Output->Begin();
     Presenter->Replay(*List);
     Output->Finish();
-    SDL_RenderPresent(Renderer);
+    // A repaint is for a window that lost what it showed: all of it goes again.
+    Output->Present(NeedRepaint || !HavePresented);
     if (List != &LastPresented) LastPresented = *List;
     HavePresented = true;
     NeedRepaint = false;

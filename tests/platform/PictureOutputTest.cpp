@@ -1,14 +1,17 @@
 // The 800 x 600 picture on outputs of other sizes: where it lies, how mouse positions
 // come back to it, and, on SDL's OpenGL renderer (Mesa's CPU rasteriser through SDL's
-// offscreen driver), that the output shows the composed frame enlarged as one picture.
+// offscreen driver), that the output shows the composed frame enlarged as one picture,
+// both where the renderer enlarges it and where it is copied into the window's pixels.
 #include "platform/PictureOutput.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Image.h"
@@ -69,8 +72,9 @@ TEST(PictureFit, OutputPositionsBackToThePicture) {
 }
 
 // A window of each output size on SDL's OpenGL renderer, frames composed through a
-// presenter into the output as the game window does.
-class PictureOutputGlTest : public ::testing::Test {
+// presenter into the output as the game window does; enlarged by the renderer or
+// copied into the window's surface (Copy).
+class PictureOutputGl : public ::testing::Test {
  protected:
   void SetUp() override {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -99,6 +103,7 @@ class PictureOutputGlTest : public ::testing::Test {
     SDL_SetRenderDrawBlendMode(Renderer, SDL_BLENDMODE_BLEND);
     Presenter = std::make_unique<TPresenter>(Renderer);
     Output = std::make_unique<TPictureOutput>(Renderer, 800, 600);
+    Output->SetCopyToWindow(Copy);
     ASSERT_NE(Output->Frame(), nullptr) << SDL_GetError();
   }
   void Close() {
@@ -109,13 +114,30 @@ class PictureOutputGlTest : public ::testing::Test {
     Renderer = nullptr;
     Window = nullptr;
   }
-  // Composes List and puts it on the output (before presenting), as the window does.
+  // Composes List and puts it on the output (before presenting), as the window does;
+  // an enlarged frame goes the way the test's parameter says.
   void Show(const TDrawList& List) {
     Output->Begin();
     Presenter->Replay(List);
     Output->Finish();
+    int W = 0, H = 0;
+    SDL_GetRendererOutputSize(Renderer, &W, &H);
+    EXPECT_EQ(Output->Copied(), Output->CopyToWindow() && (W != 800 || H != 600));
   }
   std::vector<uint32_t> ReadOutput() {
+    if (Output->Copied()) {
+      const SDL_Surface* S = SDL_GetWindowSurface(Window);
+      if (!S) {
+        ADD_FAILURE() << "no window surface: " << SDL_GetError();
+        return {};
+      }
+      std::vector<uint32_t> Pixels(static_cast<size_t>(S->w) * static_cast<size_t>(S->h));
+      for (int Y = 0; Y < S->h; ++Y) {
+        const auto* Row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(S->pixels) + Y * S->pitch);
+        for (int X = 0; X < S->w; ++X) Pixels[static_cast<size_t>(Y * S->w + X)] = Row[X] | 0xFF000000u;
+      }
+      return Pixels;
+    }
     int W = 0, H = 0;
     SDL_GetRendererOutputSize(Renderer, &W, &H);
     std::vector<uint32_t> Pixels(static_cast<size_t>(W) * H);
@@ -132,10 +154,17 @@ class PictureOutputGlTest : public ::testing::Test {
     return Pixels;
   }
 
+  bool Copy = false;
   SDL_Window* Window = nullptr;
   SDL_Renderer* Renderer = nullptr;
   std::unique_ptr<TPresenter> Presenter;
   std::unique_ptr<TPictureOutput> Output;
+};
+
+// The same for both ways of enlarging: false by the renderer, true copied.
+class PictureOutputGlTest : public PictureOutputGl, public ::testing::WithParamInterface<bool> {
+ protected:
+  PictureOutputGlTest() { Copy = GetParam(); }
 };
 
 // Noise in slot 0 (every pixel its own colour), and a half-transparent disc in slot 1.
@@ -170,7 +199,7 @@ TDrawList PatternFrame() {
 
 // At a whole multiple every output pixel is its frame pixel, and nothing is drawn
 // finer than the frame: turned sprites, the kept terrain and text alike.
-TEST_F(PictureOutputGlTest, WholeMultipleIsTheFrameWithSharpPixels) {
+TEST_P(PictureOutputGlTest, WholeMultipleIsTheFrameWithSharpPixels) {
   Open(1600, 1200);
   if (IsSkipped() || HasFatalFailure()) return;
   UploadPatterns(*Presenter);
@@ -193,7 +222,7 @@ TEST_F(PictureOutputGlTest, WholeMultipleIsTheFrameWithSharpPixels) {
 // Frames of the recorded mission 3 (terrain kept and scrolled, clouds, planes, smoke,
 // the HUD) at scale 2: the output is the frame doubled, and the frame is the picture an
 // 800 x 600 output gets drawn directly.
-TEST_F(PictureOutputGlTest, RecordedMissionAtScaleTwoIsTheDirectPictureDoubled) {
+TEST_P(PictureOutputGlTest, RecordedMissionAtScaleTwoIsTheDirectPictureDoubled) {
   const std::vector<TDrawList> Lists = test::RecordedFrames(KORVALA_SOURCE_DIR "/tests/replays/mission3.kvr", 120);
   ASSERT_EQ(Lists.size(), 120u);
   std::vector<std::vector<uint32_t>> Direct;
@@ -204,7 +233,7 @@ TEST_F(PictureOutputGlTest, RecordedMissionAtScaleTwoIsTheDirectPictureDoubled) 
     Show(Lists[F]);
     EXPECT_FALSE(Output->HoldsLastFrame());  // drawn on the output itself
     if (F % 30 == 29) Direct.push_back(ReadOutput());
-    SDL_RenderPresent(Renderer);
+    Output->Present();
   }
   Open(1600, 1200);
   if (HasFatalFailure()) return;
@@ -212,7 +241,7 @@ TEST_F(PictureOutputGlTest, RecordedMissionAtScaleTwoIsTheDirectPictureDoubled) 
   for (size_t F = 0; F < Lists.size(); ++F) {
     Show(Lists[F]);
     if (F % 30 != 29) {
-      SDL_RenderPresent(Renderer);
+      Output->Present();
       continue;
     }
     const std::vector<uint32_t> Out = ReadOutput(), Frame = ReadFrame();
@@ -226,7 +255,7 @@ TEST_F(PictureOutputGlTest, RecordedMissionAtScaleTwoIsTheDirectPictureDoubled) 
             << "frame " << F << " at (" << X << ", " << Y << ")";
       }
     }
-    SDL_RenderPresent(Renderer);
+    Output->Present();
   }
 }
 
@@ -235,7 +264,7 @@ TEST_F(PictureOutputGlTest, RecordedMissionAtScaleTwoIsTheDirectPictureDoubled) 
 // or more fits, it is made with sharp pixels first: a line one pixel wide then keeps
 // its full colour in some column (smoothed straight from the frame, 2.4 times, it
 // would not).
-TEST_F(PictureOutputGlTest, OtherSizesAreLetterboxedAndSmoothed) {
+TEST_P(PictureOutputGlTest, OtherSizesAreLetterboxedAndSmoothed) {
   constexpr uint32_t Left = 0xFF3060C0u, Right = 0xFFE0C040u, Line = 0xFFFFFFFFu;
   struct Case {
     int OutW, OutH;
@@ -299,6 +328,62 @@ TEST_F(PictureOutputGlTest, OtherSizesAreLetterboxedAndSmoothed) {
     EXPECT_EQ(Y, P.PictureY) << P.X << ", " << P.Y;
   }
 }
+
+// Mesa's llvmpipe is a CPU rasteriser: an output on it copies enlarged frames unless
+// the environment says otherwise.
+TEST_F(PictureOutputGl, CopiesWhereOpenGlRunsOnTheCpu) {
+  Open(1600, 1200);
+  if (IsSkipped() || HasFatalFailure()) return;
+  using TGetString = const unsigned char*(SDLCALL*)(unsigned);
+  const auto GetString = reinterpret_cast<TGetString>(SDL_GL_GetProcAddress("glGetString"));
+  ASSERT_NE(GetString, nullptr);
+  const unsigned char* Name = GetString(0x1F01);  // GL_RENDERER
+  ASSERT_NE(Name, nullptr);
+  if (std::string(reinterpret_cast<const char*>(Name)).find("llvmpipe") == std::string::npos) {
+    GTEST_SKIP() << "OpenGL here is " << Name;
+  }
+  EXPECT_TRUE(RasterisesOnCpu(Renderer));
+  if (!std::getenv("KORVALA_PICTURE_COPY")) {
+    EXPECT_TRUE(TPictureOutput(Renderer, 800, 600).CopyToWindow());
+  }
+}
+
+// The copy's smoothing samples where the renderer's linear filter samples: on noise,
+// where every pixel differs from its neighbours, the two pictures differ by at most a
+// level or two of a channel, from rounding.
+TEST_F(PictureOutputGl, CopiedSmoothingIsTheRenderers) {
+  for (const auto& [W, H] : {std::pair{1920, 1080}, std::pair{2560, 1440}}) {
+    Open(W, H);
+    if (IsSkipped() || HasFatalFailure()) return;
+    UploadPatterns(*Presenter);
+    Output->SetCopyToWindow(false);
+    Output->Begin();
+    Presenter->Replay(PatternFrame());
+    Output->Finish();
+    const std::vector<uint32_t> ByRenderer = ReadOutput();
+    Output->SetCopyToWindow(true);
+    Show(PatternFrame());
+    const std::vector<uint32_t> Copied = ReadOutput();
+    ASSERT_EQ(Copied.size(), ByRenderer.size());
+    int Most = 0;
+    size_t Differ = 0;
+    for (size_t i = 0; i < Copied.size(); ++i) {
+      int D = 0;
+      for (int Shift = 0; Shift < 24; Shift += 8) {
+        const int A = static_cast<int>((Copied[i] >> Shift) & 0xFF), B = static_cast<int>((ByRenderer[i] >> Shift) & 0xFF);
+        D = std::max(D, std::abs(A - B));
+      }
+      Most = std::max(Most, D);
+      Differ += D != 0;
+    }
+    EXPECT_LE(Most, 2) << W << "x" << H << ": " << Differ << " of " << Copied.size() << " pixels differ";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Enlarged, PictureOutputGlTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& Info) {
+                           return Info.param ? "CopiedToTheWindow" : "ByTheRenderer";
+                         });
 
 }  // namespace
 }  // namespace korvala
