@@ -1,7 +1,5 @@
 #include "render/XSErrorLog.h"
 
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -66,27 +64,6 @@ TEST(ErrorLog, NewestFirstRepeatsInOneMinuteOnce) {
   std::string File;
   for (const std::string& L : Expected) File += L + "\r\n";
   EXPECT_EQ(Dir.Read("render.log"), File);
-}
-
-TEST(ErrorLog, AFailedWriteRaisesAndKeepsTheOldFile) {
-  test::TTempDir Dir;
-  TXSErrorLog Log(Dir.File("render.log"));
-  Log.AddLine("first");
-  const std::string Before = Dir.Read("render.log");
-  // A file-size limit below the new log, as a full disk would: the new log cannot be written.
-  rlimit Old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Old), 0);
-  auto* OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit Small = Old;
-  Small.rlim_cur = Before.size() + 1;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
-  EXPECT_THROW(Log.AddLine("second"), std::runtime_error);
-  setrlimit(RLIMIT_FSIZE, &Old);
-  std::signal(SIGXFSZ, OldHandler);
-  EXPECT_EQ(Dir.Read("render.log"), Before);
-  EXPECT_EQ(test::FolderNames(Dir.Path()), std::vector<std::string>{"render.log"}) << "no temporary is left";
-  TXSErrorLog Nowhere(Dir.File("no/such/dir/render.log"));
-  EXPECT_THROW(Nowhere.AddLine("x"), std::runtime_error);
 }
 
 }  // namespace

@@ -3,14 +3,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "platform/Paths.h"
 #include "resources/ObjectStream.h"
+#include "tests/support/TempDir.h"
 
 namespace korvala::testing {
 
@@ -18,22 +19,15 @@ namespace korvala::testing {
 // contents at the end of the test. Unique, so tests may run in parallel.
 class TTempDir {
  public:
-  TTempDir() {
-    std::string Pattern = (std::filesystem::temp_directory_path() / "korvala-res-XXXXXX").string();
-    if (::mkdtemp(Pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    FPath = Pattern;
-  }
-  ~TTempDir() {
-    std::error_code Ignored;
-    std::filesystem::remove_all(FPath, Ignored);
-  }
+  TTempDir() : FPath(FsPath(FDir.Path())) {}
   TTempDir(const TTempDir&) = delete;
   TTempDir& operator=(const TTempDir&) = delete;
 
   const std::filesystem::path& Path() const { return FPath; }
-  std::string operator/(const std::string& Name) const { return (FPath / Name).string(); }
+  std::string operator/(const std::string& Name) const { return PathText(FPath / FsPath(Name)); }
 
  private:
+  test::TTempDir FDir;
   std::filesystem::path FPath;
 };
 
