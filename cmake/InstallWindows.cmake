@@ -15,7 +15,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
 # runtime), which scripts/windows collects from their Debian packages.
 set(KORVALA_LICENCES "" CACHE PATH "Folder with the licence texts of the libraries linked into korvala.exe")
 if(KORVALA_LICENCES)
-  install(DIRECTORY ${KORVALA_LICENCES}/ DESTINATION licences)
+  install(DIRECTORY ${KORVALA_LICENCES}/ DESTINATION licences PATTERN all.txt EXCLUDE)
 endif()
 
 set(CPACK_PACKAGE_NAME korvala)
@@ -26,6 +26,8 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY Korvala)
 set(CPACK_PACKAGE_ICON ${KORVALA_ICON_FILE})
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_GENERATOR ZIP NSIS)
+# The NSIS lines below reach the installer script as written.
+set(CPACK_VERBATIM_VARIABLES ON)
 # The zip unpacks into a folder of its own.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
@@ -42,19 +44,19 @@ endif()
 # The mark that makes the game keep the player's files in %APPDATA%\Korvala; the
 # uninstaller removes what it installed and leaves that folder alone.
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
-  FileOpen $0 \"$INSTDIR\\\\installed.txt\" w
-  FileWrite $0 \"Installed by the Korvala installer: settings, replays and screenshots are kept in %APPDATA%\\\\Korvala.$\\r$\\n\"
+  FileOpen $0 \"$INSTDIR\\installed.txt\" w
+  FileWrite $0 \"Installed by the Korvala installer: settings, replays and screenshots are kept in %APPDATA%\\Korvala.$\\r$\\n\"
   FileClose $0
 ")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
-  Delete \"$INSTDIR\\\\installed.txt\"
+  Delete \"$INSTDIR\\installed.txt\"
 ")
 # The Start menu entry starts the game in its folder, where paka.pak is.
 set(CPACK_NSIS_CREATE_ICONS_EXTRA "
   SetOutPath \"$INSTDIR\"
-  CreateShortCut \"$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Korvala.lnk\" \"$INSTDIR\\\\korvala.exe\" \"\" \"$INSTDIR\\\\korvala.exe\" 0
+  CreateShortCut \"$SMPROGRAMS\\$STARTMENU_FOLDER\\Korvala.lnk\" \"$INSTDIR\\korvala.exe\" \"\" \"$INSTDIR\\korvala.exe\" 0
 ")
 set(CPACK_NSIS_DELETE_ICONS_EXTRA "
-  Delete \"$SMPROGRAMS\\\\$MUI_TEMP\\\\Korvala.lnk\"
+  Delete \"$SMPROGRAMS\\$MUI_TEMP\\Korvala.lnk\"
 ")
 include(CPack)

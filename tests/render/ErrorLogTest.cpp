@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
+#include "platform/Process.h"
 #include "tests/support/TempDir.h"
 
 namespace korvala {
@@ -32,9 +31,7 @@ TEST(ErrorLog, StampFormat) {
                         Case{11, 59, "Saturday, December 12, 2026, 11:59 AM"},
                         Case{12, 30, "Saturday, December 12, 2026, 12:30 PM"}}) {
     const std::time_t T = At(C.Hour, C.Minute);
-    std::tm Local{};
-    localtime_r(&T, &Local);
-    EXPECT_EQ(TXSErrorLog::FormatStamp(Local), C.Stamp);
+    EXPECT_EQ(TXSErrorLog::FormatStamp(LocalTime(T)), C.Stamp);
   }
   std::tm FirstOfMay{};
   FirstOfMay.tm_year = 127;

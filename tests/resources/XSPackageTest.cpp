@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 
 #include "platform/Win1257.h"
@@ -133,9 +136,9 @@ TEST(XSPackage, PackagesOf2GiBOrMoreAreRefused) {
   TTempDir Dir;
   const std::string Path = Dir / "huge.pak";
   WriteFile(Path, TXSPackage().EncodeDirectory());
-  for (const off_t Size : {off_t{TXSPackage::MaxPackageSize} - 1, off_t{TXSPackage::MaxPackageSize}}) {
-    // Sparse: no disk space is used for the zeros.
-    ASSERT_EQ(::truncate(Path.c_str(), Size), 0);
+  for (const int64_t Size : {TXSPackage::MaxPackageSize - 1, TXSPackage::MaxPackageSize}) {
+    // Sparse where the file system allows: no disk space is used for the zeros.
+    std::filesystem::resize_file(FsPath(Path), static_cast<std::uintmax_t>(Size));
     TXSPackage Package(Path);
     if (Size < TXSPackage::MaxPackageSize) {
       Package.Open();
@@ -592,7 +595,8 @@ TEST(XSPackageMalformed, EachFormGivesItsError) {
     const std::string Message = OpenError(C.Bytes);
     if (C.Message[0] == '~') {
       EXPECT_THAT(Message, HasSubstr(C.Message + 1)) << C.Label;
-      EXPECT_THAT(Message, ::testing::ContainsRegex(" at offset [0-9]+\\.$")) << C.Label;
+      // std::regex: GoogleTest's own expressions on Windows know no character classes.
+      EXPECT_TRUE(std::regex_search(Message, std::regex(" at offset [0-9]+\\.$"))) << Message << " " << C.Label;
     } else {
       EXPECT_EQ(Message, C.Message) << C.Label;
     }

@@ -6,10 +6,10 @@
 # (WINEPREFIX as scripts/windows sets it).
 set -euo pipefail
 out=$(cd "$1" && pwd)
+fail() { echo "installer.sh: $*" >&2; exit 1; }
 installer=$(ls "$out"/korvala-*-win64.exe | head -n1)
 : "${WINEPREFIX:?}"
 export WINEDEBUG=${WINEDEBUG:--all}
-fail() { echo "installer.sh: $*" >&2; exit 1; }
 
 drive=$WINEPREFIX/drive_c
 program="$drive/Program Files/Korvala"
@@ -25,16 +25,32 @@ done
 link=$(find "$drive" -name 'Korvala.lnk' -path '*Start Menu*' | head -n1)
 [ -n "$link" ] || fail "no Start menu entry"
 
-# The game from its folder (where the Start menu entry starts it), on SDL's dummy
-# drivers, ended by Ctrl+C as a console would: status 0, data in %APPDATA%\Korvala.
-status=0
-(cd "$program" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s INT 15 wine ./korvala.exe) \
-  >"$out/installer-run.log" 2>&1 || status=$?
-wineserver -w
-[ -f "$appdata_unix/Korvala/config.ini" ] || { cat "$out/installer-run.log"; fail "no config.ini in $appdata"; }
-cmp -s "$appdata_unix/Korvala/config.ini" "$program/config.ini" || fail "config.ini in $appdata is not the shipped one"
-[ ! -d "$program/replays" ] || fail "the installed game wrote beside korvala.exe"
-echo "installed game: status $status, data in $appdata\\Korvala"
+# The game from its folder, as the Start menu entry starts it, on its own Xvfb display:
+# profile 3 chosen with the mouse is saved in %APPDATA%\Korvala, which starts as a copy
+# of the shipped config.ini; nothing is written beside korvala.exe.
+BUILD=$out
+source "$(dirname "$0")/../e2e/lib.sh"
+WAIT_S="${E2E_WAIT:-60}"
+trap '[ -z "${XVFB_PID:-}" ] || kill "$XVFB_PID" 2>/dev/null || true' EXIT
+WORK=$(mktemp -d)
+start_display
+(cd "$program" && exec wine ./korvala.exe) >"$WORK/stdout" 2>"$WORK/stderr" &
+GAME_PID=$!
+wait_window Korvala
+wait_shown
+[ -f "$appdata_unix/Korvala/config.ini" ] || fail "no config.ini in $appdata\\Korvala"
+click_intro
+click_picture 560 320 "options"
+click_picture 560 236 "profile"
+wait_until "tr -d '\\r' <\"\$appdata_unix/Korvala/config.ini\" 2>/dev/null | grep -qx 'profils=3'" ||
+  fail "the profile was not saved in $appdata\\Korvala: $(cat "$appdata_unix/Korvala/config.ini" 2>&1)"
+press Escape       # the main menu, no game paused: the program ends
+wait_exit 10
+[ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS: $(cat "$WORK/stderr")"
+[ -z "$(find "$program" -newer "$program/installed.txt" -print -quit)" ] ||
+  fail "written beside korvala.exe: $(find "$program" -newer "$program/installed.txt")"
+rm -rf "$WORK"
+echo "installed game: profile saved in $appdata\\Korvala, status 0"
 
 wine "$program/Uninstall.exe" /S
 wineserver -w
