@@ -31,6 +31,9 @@ set(CPACK_VERBATIM_VARIABLES ON)
 # The zip unpacks into a folder of its own.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
+# A 64-bit installer for the 64-bit game (NSIS's amd64 stub, chosen at the top of the
+# installer's script): it needs no 32-bit subsystem, which a 64-bit-only Wine lacks.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_PACKAGE_NAME Korvala)
 set(CPACK_NSIS_DISPLAY_NAME Korvala)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
