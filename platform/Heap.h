@@ -7,7 +7,8 @@
 // microseconds a page: a third of start-up. So start-up runs on one arena, grown once
 // and marked for huge pages, and a freed picture's memory stays there for the next one.
 //
-// With glibc only; elsewhere, and under a sanitizer's allocator, these do nothing.
+// With glibc only (HeapPosix.cpp); elsewhere, and under a sanitizer's allocator, these
+// do nothing.
 #pragma once
 
 #include <cstddef>

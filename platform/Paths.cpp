@@ -1,6 +1,5 @@
 #include "platform/Paths.h"
 
-#include <filesystem>
 #include <system_error>
 
 namespace korvala {
@@ -11,22 +10,24 @@ std::string WithSlash(std::string Dir) {
 }
 }  // namespace
 
-std::string ProgramDirectory() {
-  std::error_code Error;
-  const auto Exe = std::filesystem::read_symlink("/proc/self/exe", Error);
-  if (Error) return CurrentDirectory();
-  return WithSlash(Exe.parent_path().string());
-}
-
 std::string CurrentDirectory() {
   std::error_code Error;
   const auto Dir = std::filesystem::current_path(Error);
-  return Error ? std::string("./") : WithSlash(Dir.string());
+  return Error ? std::string("./") : WithSlash(PathText(Dir));
 }
 
 std::string JoinPath(const std::string& Directory, const std::string& Name) {
   if (Directory.empty()) return Name;
   return WithSlash(Directory) + Name;
+}
+
+std::filesystem::path FsPath(const std::string& Utf8) {
+  return std::filesystem::path(std::u8string(Utf8.begin(), Utf8.end()));
+}
+
+std::string PathText(const std::filesystem::path& Path) {
+  const std::u8string Text = Path.generic_u8string();
+  return std::string(Text.begin(), Text.end());
 }
 
 }  // namespace korvala

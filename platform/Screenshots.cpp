@@ -1,13 +1,9 @@
 #include "platform/Screenshots.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
+#include "platform/DurableFile.h"
 #include "platform/Paths.h"
 #include "platform/WindowControls.h"
 
@@ -16,7 +12,7 @@ namespace korvala {
 std::string WriteScreenshot(const TImage& Picture, const std::tm& Time, const std::string& Folder,
                             std::string& Error) {
   std::error_code Failed;
-  std::filesystem::create_directories(Folder, Failed);
+  std::filesystem::create_directories(FsPath(Folder), Failed);
   if (Failed) {
     Error = "cannot make the folder " + Folder + ": " + Failed.message();
     return {};
@@ -25,15 +21,15 @@ std::string WriteScreenshot(const TImage& Picture, const std::tm& Time, const st
   // second (or two games) never overwrite one another.
   for (int32_t Number = 1; Number < 1000; ++Number) {
     const std::string Path = JoinPath(Folder, ScreenshotName(Time, Number));
-    const int Fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (Fd < 0 && errno == EEXIST) continue;
-    if (Fd < 0) {
-      Error = "cannot create " + Path + ": " + std::strerror(errno);
+    TFileFailure Failure;
+    const TDurableFile::TResult Claimed = CreateFileDurably(Path, {}, Failure);
+    if (Claimed == TDurableFile::dfExists) continue;
+    if (Claimed == TDurableFile::dfFailed) {
+      Error = "cannot create " + Path + ": " + Failure.Reason;
       return {};
     }
-    ::close(Fd);
     if (!SavePng(Picture, Path)) {
-      std::filesystem::remove(Path, Failed);
+      std::filesystem::remove(FsPath(Path), Failed);
       Error = "cannot write " + Path;
       return {};
     }

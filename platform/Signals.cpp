@@ -1,39 +1,6 @@
 #include "platform/Signals.h"
 
-#include <pthread.h>
-#include <signal.h>
-
-#include <cerrno>
-
 namespace korvala {
-
-namespace {
-sigset_t EndSignalSet() {
-  sigset_t Set;
-  sigemptyset(&Set);
-  sigaddset(&Set, SIGINT);
-  sigaddset(&Set, SIGTERM);
-  return Set;
-}
-}  // namespace
-
-TEndSignals::TEndSignals() {
-  const sigset_t Set = EndSignalSet();
-  pthread_sigmask(SIG_BLOCK, &Set, nullptr);
-  FThread = std::thread([this] { Wait(); });
-}
-
-TEndSignals::~TEndSignals() {
-  {
-    std::lock_guard CallLock(FCallLock);
-    std::lock_guard Lock(FLock);
-    FStopping = true;
-    FHandler = nullptr;
-  }
-  // Wakes the waiting thread alone: the signal is aimed at it, and it is blocked there.
-  pthread_kill(FThread.native_handle(), SIGTERM);
-  FThread.join();
-}
 
 void TEndSignals::SetOnSignal(std::function<void(int)> Handler) {
   std::lock_guard CallLock(FCallLock);
@@ -51,24 +18,20 @@ void TEndSignals::SetOnSignal(std::function<void(int)> Handler) {
   if (Call) Call(Pending);
 }
 
-void TEndSignals::Wait() {
-  const sigset_t Set = EndSignalSet();
-  for (;;) {
-    int Signal = 0;
-    if (sigwait(&Set, &Signal) != 0) continue;
-    std::lock_guard CallLock(FCallLock);
-    std::function<void(int)> Call;
-    {
-      std::lock_guard Lock(FLock);
-      if (FStopping) return;
-      if (FHandler) {
-        Call = FHandler;
-      } else {
-        FPending = Signal;
-      }
+bool TEndSignals::Deliver(int Signal) {
+  std::lock_guard CallLock(FCallLock);
+  std::function<void(int)> Call;
+  {
+    std::lock_guard Lock(FLock);
+    if (FStopping) return false;
+    if (FHandler) {
+      Call = FHandler;
+    } else {
+      FPending = Signal;
     }
-    if (Call) Call(Signal);
   }
+  if (Call) Call(Signal);
+  return true;
 }
 
 }  // namespace korvala

@@ -63,6 +63,15 @@ double VolumeToSampleScale(int32_t Volume) {
   return std::min(1.0, VolumeToGain(Volume) * MIX_MAX_VOLUME / Mixer);
 }
 
+// SDL's message for the failure just now, or Otherwise where a library failed without
+// saying why: a failed load is reported either way.
+namespace {
+std::string ErrorOr(const char* Otherwise) {
+  const char* Said = SDL_GetError();
+  return Said && *Said ? std::string(Said) : std::string(Otherwise);
+}
+}  // namespace
+
 TWaveItem::~TWaveItem() {
   if (FChunk) Mix_FreeChunk(static_cast<Mix_Chunk*>(FChunk));
 }
@@ -79,7 +88,7 @@ void TWaveItem::LoadFromMemory(const void* Data, size_t Size) {
   std::string Failure;
   if (FSound.Initialized()) {
     FChunk = Mix_LoadWAV_RW(Rw, 0);
-    if (!FChunk) Failure = SDL_GetError();
+    if (!FChunk) Failure = ErrorOr("the mixer cannot read it");
     // The chunk holds the wave converted to the device's format; keep a copy of its
     // samples so that every Restore scales from the loaded ones.
     int Frequency = 0, Channels = 0;
@@ -97,7 +106,7 @@ void TWaveItem::LoadFromMemory(const void* Data, size_t Size) {
     if (SDL_LoadWAV_RW(Rw, 0, &Spec, &Buffer, &Length)) {
       SDL_FreeWAV(Buffer);
     } else {
-      Failure = SDL_GetError();
+      Failure = ErrorOr("not a RIFF wave");
     }
   }
   SDL_RWclose(Rw);

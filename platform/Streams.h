@@ -67,8 +67,10 @@ class TFileStream final : public TStream {
   const std::string& FileName() const { return FFileName; }
 
  private:
+  int Fd() const { return static_cast<int>(FHandle); }
+
   std::string FFileName;
-  int FHandle = -1;
+  intptr_t FHandle = -1;  // a descriptor, or on Windows a HANDLE
   int64_t FPosition = 0;
 };
 

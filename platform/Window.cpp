@@ -1,9 +1,6 @@
 #include "platform/Window.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-
-#include <X11/Xatom.h>
 
 #include <algorithm>
 #include <array>
@@ -20,90 +17,15 @@
 #include "platform/Gamepad.h"
 #include "platform/PictureOutput.h"
 #include "platform/Presenter.h"
+#include "platform/Process.h"
 #include "platform/Screenshots.h"
 #include "platform/Win1257.h"
 #include "platform/WindowControls.h"
+#include "platform/WindowSystem.h"
 
 namespace korvala {
 
 namespace {
-
-// On X11 another program may destroy our window (a close request from outside that
-// does not ask first). Xlib's default answer to the errors that follow is to end the
-// process; ours is to treat the window as closed and finish normally.
-std::atomic<bool> GWindowGone{false};
-std::atomic<unsigned long> GXWindow{0};  // our window's X id, once it exists
-int (*GPreviousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
-
-int XErrorHandler(Display* Dpy, XErrorEvent* Error) {
-  if (GXWindow != 0 && Error->resourceid == GXWindow &&
-      (Error->error_code == BadWindow || Error->error_code == BadDrawable)) {
-    GWindowGone = true;
-  }
-  if (GWindowGone) return 0;  // everything touching the lost window fails; ignore it
-  return GPreviousXErrorHandler ? GPreviousXErrorHandler(Dpy, Error) : 0;
-}
-
-// Notes the X window behind Window. Making a renderer may replace it with a new one
-// (another visual), so this is called again after that.
-void RememberXWindow(SDL_Window* Window) {
-  SDL_SysWMinfo Info;
-  SDL_VERSION(&Info.version);
-  if (SDL_GetWindowWMInfo(Window, &Info) && Info.subsystem == SDL_SYSWM_X11) {
-    GXWindow = Info.info.x11.window;
-  }
-}
-
-// The window a window manager announces itself by on the root window, None without one.
-::Window ManagerWindow(::Display* Dpy) {
-  const Atom Check = XInternAtom(Dpy, "_NET_SUPPORTING_WM_CHECK", True);
-  if (Check == None) return None;
-  Atom Type = None;
-  int Format = 0;
-  unsigned long Count = 0, After = 0;
-  unsigned char* Data = nullptr;
-  ::Window Manager = None;
-  if (XGetWindowProperty(Dpy, DefaultRootWindow(Dpy), Check, 0, 1, False, XA_WINDOW, &Type, &Format, &Count,
-                         &After, &Data) == Success &&
-      Data && Count == 1) {
-    Manager = *reinterpret_cast<::Window*>(Data);
-  }
-  if (Data) XFree(Data);
-  return Manager;
-}
-
-// Whether a window manager runs on Window's display. Without X11 one is assumed.
-bool HasWindowManager(SDL_Window* Window) {
-  SDL_SysWMinfo Info;
-  SDL_VERSION(&Info.version);
-  if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return true;
-  return ManagerWindow(Info.info.x11.display) != None;
-}
-
-// Whether the keyboard focus is now on a window of another program: not on ours, not
-// on a frame the window manager put around ours, not on the manager's own window and
-// not on nobody, which is where it rests for a moment while a window is remapped or
-// restacked. Without X11 nobody can tell (nullopt).
-std::optional<bool> FocusWentToAnotherWindow(SDL_Window* Window) {
-  SDL_SysWMinfo Info;
-  SDL_VERSION(&Info.version);
-  if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return std::nullopt;
-  ::Display* Dpy = Info.info.x11.display;
-  ::Window Focus = None;
-  int Revert = 0;
-  XGetInputFocus(Dpy, &Focus, &Revert);
-  if (Focus == None || Focus == PointerRoot) return false;
-  const ::Window Root = DefaultRootWindow(Dpy);
-  for (::Window W = Info.info.x11.window; W != 0 && W != Root;) {  // ours and its frames
-    if (W == Focus) return false;
-    ::Window RootOut = 0, Parent = 0, *Children = nullptr;
-    unsigned Count = 0;
-    if (!XQueryTree(Dpy, W, &RootOut, &Parent, &Children, &Count)) break;
-    if (Children) XFree(Children);
-    W = Parent;
-  }
-  return ManagerWindow(Dpy) != Focus;
-}
 
 // Puts Window over the whole display it is on.
 void CoverDisplay(SDL_Window* Window) {
@@ -111,30 +33,6 @@ void CoverDisplay(SDL_Window* Window) {
   if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(Window)), &Bounds) != 0) return;
   SDL_SetWindowPosition(Window, Bounds.x, Bounds.y);
   SDL_SetWindowSize(Window, Bounds.w, Bounds.h);
-}
-
-// A full-screen window that does not lie over the whole display (no manager placed
-// it, or SDL put it back where it was made) is moved there on the X server itself;
-// SDL learns the new place from the server's answer.
-void KeepOverDisplay(SDL_Window* Window) {
-  SDL_SysWMinfo Info;
-  SDL_VERSION(&Info.version);
-  if (!SDL_GetWindowWMInfo(Window, &Info) || Info.subsystem != SDL_SYSWM_X11) return;
-  SDL_Rect Bounds;
-  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(Window)), &Bounds) != 0) return;
-  ::Display* Dpy = Info.info.x11.display;
-  XWindowAttributes Attributes;
-  ::Window Child = 0;
-  int X = 0, Y = 0;
-  if (!XGetWindowAttributes(Dpy, Info.info.x11.window, &Attributes) ||
-      !XTranslateCoordinates(Dpy, Info.info.x11.window, DefaultRootWindow(Dpy), 0, 0, &X, &Y, &Child)) {
-    return;
-  }
-  if (X == Bounds.x && Y == Bounds.y && Attributes.width == Bounds.w && Attributes.height == Bounds.h) return;
-  XMoveResizeWindow(Dpy, Info.info.x11.window, Bounds.x, Bounds.y, static_cast<unsigned>(Bounds.w),
-                    static_cast<unsigned>(Bounds.h));
-  XRaiseWindow(Dpy, Info.info.x11.window);
-  XFlush(Dpy);
 }
 
 }  // namespace
@@ -158,17 +56,14 @@ TApplication::TApplication(const std::string& Title) : FTitle(Title) {
         "opened (SDL would fall back to its \"" + std::string(Driver) +
         "\" driver). Set SDL_VIDEODRIVER to choose a video driver by name.");
   }
-  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
-    GPreviousXErrorHandler = XSetErrorHandler(XErrorHandler);
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-  }
+  WatchWindowSystem();
 }
 
 TApplication::~TApplication() {
   // After a window destroyed from outside, SDL's own shutdown sends requests about it
   // on a connection we cannot drain and would die of the errors; the process is
   // ending, so leave the video system to the exit.
-  if (!GWindowGone) SDL_Quit();
+  if (!SystemWindowGone()) SDL_Quit();
 }
 
 namespace {
@@ -327,7 +222,7 @@ TAppWindow::TAppWindow(const std::string& Caption, int Width, int Height)
   if (!FImpl->Window || FImpl->UserEvent == static_cast<Uint32>(-1)) {
     throw std::runtime_error(std::string("Cannot create the window: ") + SDL_GetError());
   }
-  RememberXWindow(FImpl->Window);
+  RememberSystemWindow(FImpl->Window);
   FImpl->Shots = std::make_unique<TScreenshotWriter>();
   FImpl->Shots->SetFolder("screenshots");
   FImpl->Pads = std::make_unique<TGamepads>();
@@ -339,13 +234,7 @@ TAppWindow::~TAppWindow() {
   FSync.SetWake(nullptr);
   ReleaseDevice();
   if (!FImpl->Window) return;
-  SDL_SysWMinfo Info;
-  SDL_VERSION(&Info.version);
-  const bool X11 = SDL_GetWindowWMInfo(FImpl->Window, &Info) && Info.subsystem == SDL_SYSWM_X11;
-  SDL_DestroyWindow(FImpl->Window);
-  // Take the answers to the last requests while our error handler is still in place:
-  // when the window was destroyed from outside, they are errors to be ignored.
-  if (X11) XSync(Info.info.x11.display, False);
+  DestroySystemWindow(FImpl->Window);
 }
 
 TDeviceResult TAppWindow::CreateDevice(bool FullScreen, int32_t Width, int32_t Height,
@@ -395,7 +284,7 @@ TDeviceResult TAppWindow::CreateDevice(bool FullScreen, int32_t Width, int32_t H
     FImpl->DeviceError = SDL_GetError();
     return TDeviceResult::drNoDevice;
   }
-  RememberXWindow(FImpl->Window);
+  RememberSystemWindow(FImpl->Window);
   SDL_RendererInfo Info;
   FImpl->Output = std::make_unique<TPictureOutput>(FImpl->Renderer, Width, Height);
   if (SDL_GetRendererInfo(FImpl->Renderer, &Info) != 0 || !FImpl->Output->Frame()) {
@@ -507,8 +396,7 @@ void TAppWindow::TakeScreenshot() {
   }
   for (uint32_t& Pixel : Picture.Pixels) Pixel |= 0xFF000000u;  // the window shows it opaque
   const std::time_t Now = std::time(nullptr);
-  std::tm Local{};
-  localtime_r(&Now, &Local);
+  const std::tm Local = LocalTime(Now);
   I.Shots->Save(std::move(Picture), Local);
 }
 
@@ -548,11 +436,7 @@ void TAppWindow::Run(IFormEvents& Events) {
           Closed = true;
           break;
         case SDL_SYSWMEVENT:
-          if (E.syswm.msg->subsystem == SDL_SYSWM_X11 &&
-              E.syswm.msg->msg.x11.event.type == DestroyNotify &&
-              E.syswm.msg->msg.x11.event.xdestroywindow.window == GXWindow) {
-            GWindowGone = true;
-          }
+          NoteSystemEvent(E.syswm.msg);
           break;
         case SDL_WINDOWEVENT:
           switch (E.window.event) {
@@ -624,7 +508,7 @@ void TAppWindow::Run(IFormEvents& Events) {
           break;
       }
     } while (!Closed && SDL_PollEvent(&E));
-    if (GWindowGone) Closed = true;
+    if (SystemWindowGone()) Closed = true;
     if (!Closed) FImpl->Pads->Step(Events, SDL_GetTicks());
     if (!Closed) FImpl->PresentNewest();
   }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/DurableFile.h"
+#include "platform/Process.h"
 
 namespace korvala {
 
@@ -27,8 +28,7 @@ std::string TXSErrorLog::FormatStamp(const std::tm& Time) {
 
 void TXSErrorLog::AddLine(const std::string& Text) {
   const std::time_t Seconds = Now();
-  std::tm Local{};
-  localtime_r(&Seconds, &Local);
+  const std::tm Local = LocalTime(Seconds);
   std::string Line = "[" + FormatStamp(Local) + "] " + Text;
   if (!Lines.empty() && Lines.front() == Line) return;
   Lines.insert(Lines.begin(), std::move(Line));

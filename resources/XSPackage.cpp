@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/Paths.h"
+
 namespace korvala {
 namespace {
 
@@ -142,7 +144,7 @@ namespace {
 // opening a named pipe would wait for a writer.
 std::string NotARegularFile(const std::string& FileName) {
   std::error_code Error;
-  const auto Status = std::filesystem::status(FileName, Error);
+  const auto Status = std::filesystem::status(FsPath(FileName), Error);
   if (Error && Status.type() != std::filesystem::file_type::not_found) return Error.message();
   switch (Status.type()) {
     case std::filesystem::file_type::regular: return {};

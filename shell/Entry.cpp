@@ -6,19 +6,11 @@
 // the program as a close request does (status 0), or at once while the message is up.
 // With KORVALA_STARTUP_TRACE set, one line on stderr tells how long after the process
 // started the first frame was on the window (bench/startup.sh reads it).
-#include <signal.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +20,7 @@
 #include "platform/Input.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/Screenshots.h"
 #include "platform/Signals.h"
 #include "platform/Sound.h"
@@ -48,26 +41,6 @@ struct TScreenshotReportGuard {
   korvala::TAppWindow& FWindow;
 };
 
-// Milliseconds since the kernel started this process, so that loading the program and
-// its libraries counts too: the start time in /proc/self/stat is in clock ticks of the
-// boot-time clock, so the figure is at most one tick (10 ms) high. -1 without /proc.
-long MsSinceProcessStart() {
-  std::ifstream Stat("/proc/self/stat");
-  std::string Line;
-  if (!std::getline(Stat, Line)) return -1;
-  const size_t Name = Line.rfind(')');  // the command name may hold spaces
-  if (Name == std::string::npos) return -1;
-  std::istringstream Fields(Line.substr(Name + 1));  // from field 3 on
-  std::string Skipped;
-  for (int Field = 3; Field < 22; ++Field) Fields >> Skipped;
-  unsigned long long StartTicks = 0;
-  if (!(Fields >> StartTicks)) return -1;
-  timespec Now{};
-  clock_gettime(CLOCK_BOOTTIME, &Now);
-  const long long NowMs = static_cast<long long>(Now.tv_sec) * 1000 + Now.tv_nsec / 1000000;
-  return static_cast<long>(NowMs - static_cast<long long>(StartTicks) * 1000 / sysconf(_SC_CLK_TCK));
-}
-
 // Hands the end signals to one handler for as long as it lives.
 class TSignalTarget {
  public:
@@ -82,26 +55,18 @@ class TSignalTarget {
 };
 
 // Ends the process where nothing is left to save (the message box of a failed
-// start-up). The box may be a child process that shares the window's connection to
-// the display (SDL forks one on X11): it goes too, or the box and the window would
-// stay on the screen.
+// start-up).
 [[noreturn]] void EndAtSignal(int Signal) {
   std::fprintf(stderr, "Korvala: ended by signal %d\n", Signal);
-  std::fflush(stderr);
-  std::error_code Error;
-  for (const auto& Task : std::filesystem::directory_iterator("/proc/self/task", Error)) {
-    std::ifstream Children(Task.path() / "children");
-    for (pid_t Child = 0; Children >> Child;) kill(Child, SIGKILL);
-  }
-  _exit(1);
+  korvala::EndProcessNow(1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::signal(SIGXFSZ, SIG_IGN);  // a file-size limit makes a write fail, not the game
   using namespace korvala;
-  const TCommandLine Options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  PrepareProcess();
+  const TCommandLine Options = ParseCommandLine(ProgramArguments(argc, argv));
   switch (Options.Action) {
     case TCommandLine::caHelp:
       std::fputs(UsageText().c_str(), stdout);
@@ -118,6 +83,7 @@ int main(int argc, char** argv) {
   // A replay played back ends on a signal as any program does: it has nothing to save.
   if (!Options.ReplayFile.empty()) return ReplayMain(Options.ReplayFile, Options.Headless, Options.Fast);
   const TDataDirectory Data = ChooseDataDirectory(CurrentDataPlaces());
+  KeepErrorLog(Data.Directory);
   if (!Data.Warning.empty()) std::fprintf(stderr, "%s\n", Data.Warning.c_str());
   PrepareHeapForStartup();  // before any other thread allocates
   // SIGINT and SIGTERM are taken by a thread of ours from here on: before any other

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/Input.h"
+#include "platform/Paths.h"
 #include "shell/ByteReader.h"
 
 namespace korvala {
@@ -287,7 +288,7 @@ std::vector<TFrameDigest> DecodeDigests(const TReplayFile& File) {
 }
 
 TReplayFile ReadReplayFile(const std::string& Path) {
-  std::ifstream In(Path, std::ios::binary);
+  std::ifstream In(FsPath(Path), std::ios::binary);
   if (!In) Fail("Cannot open the replay " + Path + ": " + std::strerror(errno) + ".");
   std::vector<uint8_t> Data((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
   if (In.bad()) Fail("Cannot read the replay " + Path + ".");
@@ -298,7 +299,7 @@ TReplayFile ReadReplayFile(const std::string& Path) {
 }
 
 uint64_t FileDigest(const std::string& Path) {
-  std::ifstream In(Path, std::ios::binary);
+  std::ifstream In(FsPath(Path), std::ios::binary);
   if (!In) return 0;
   TDigest D;
   char Buffer[65536];

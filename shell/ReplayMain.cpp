@@ -1,16 +1,16 @@
 #include "shell/ReplayMain.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/Sound.h"
 #include "platform/Window.h"
 #include "shell/Form1.h"
@@ -51,14 +52,26 @@ class THeadlessWindow final : public IFormWindow, public IKeySource {
 class TScratchFolder {
  public:
   TScratchFolder() {
-    const char* Base = std::getenv("TMPDIR");
-    std::string Template = std::string(Base && *Base ? Base : "/tmp") + "/korvala-replay-XXXXXX";
-    if (mkdtemp(Template.data())) FPath = Template;
+    // The system's folder for temporary files ($TMPDIR, else /tmp; %TMP% on Windows),
+    // and a name no other program has made there.
+    std::error_code Error;
+    const std::filesystem::path Base = std::filesystem::temp_directory_path(Error);
+    if (Error) return;
+    std::random_device Chance;
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+      const std::string Path = JoinPath(PathText(Base), "korvala-replay-" + std::to_string(Chance()));
+      if (std::filesystem::create_directory(FsPath(Path), Error)) {
+        FPath = Path;
+        return;
+      }
+      if (Error) return;
+    }
   }
   ~TScratchFolder() {
     if (FPath.empty()) return;
-    std::remove(JoinPath(FPath, "config.ini").c_str());
-    rmdir(FPath.c_str());
+    std::error_code Ignored;
+    std::filesystem::remove(FsPath(JoinPath(FPath, "config.ini")), Ignored);
+    std::filesystem::remove(FsPath(FPath), Ignored);
   }
   const std::string& Path() const { return FPath; }
 
@@ -68,7 +81,7 @@ class TScratchFolder {
 
 // The settings the mission was played with, as start-up reads them.
 void WriteConfig(const std::string& Folder, const TSettings& S) {
-  std::ofstream Out(JoinPath(Folder, "config.ini"));
+  std::ofstream Out(FsPath(JoinPath(Folder, "config.ini")));
   Out << "[sound]\nvolume=" << S.FVolume << "\nmute=" << (S.FMute ? 1 : 0) << "\n[screen]\nfullscreen="
       << (S.FFullScreen ? 1 : 0) << "\nhigh_graph=" << (S.FHighGraphics ? 1 : 0) << "\n[profili]\nprofils="
       << S.FProfile << "\n[" << ProfileSection(S.FProfile) << "]\nhowfar=" << S.FProgress << "\n";
@@ -128,7 +141,7 @@ void WarnIfOther(const TReplayFile& File) {
 
 int RunHeadless(TPlayback& P, const TOptions& O, const std::string& Folder) {
   // No sound is heard; the mixer still loads every wave, on the dummy device.
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SetEnvironment("SDL_AUDIODRIVER", "dummy");
   TRealClock Clock;
   THeadlessWindow Window;
   TDXInput Input(Window);

@@ -1,18 +1,16 @@
 #include "shell/ReplayWriter.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <time.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/DurableFile.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 
 namespace korvala {
 
@@ -61,13 +59,14 @@ void TReplayWriter::Write(TReplayFile& File) {
     FPackageKnown = true;
   }
   File.PackageDigest = FPackageDigest;
-  if (mkdir(FFolder.c_str(), 0777) != 0 && errno != EEXIST) {
-    std::fprintf(stderr, "Korvala: could not make the replay folder %s: %s\n", FFolder.c_str(), std::strerror(errno));
+  std::error_code Made;
+  std::filesystem::create_directory(FsPath(FFolder), Made);
+  if (Made) {
+    std::fprintf(stderr, "Korvala: could not make the replay folder %s: %s\n", FFolder.c_str(),
+                 Made.message().c_str());
     return;
   }
-  const time_t Now = time(nullptr);
-  tm Local{};
-  localtime_r(&Now, &Local);
+  const tm Local = LocalTime(std::time(nullptr));
   char Stamp[32];
   std::strftime(Stamp, sizeof Stamp, "%Y-%m-%d_%H-%M-%S", &Local);
   const std::string Base = JoinPath(FFolder, std::string(Stamp) + "_mission" + std::to_string(File.Mission));
@@ -90,16 +89,18 @@ void TReplayWriter::Write(TReplayFile& File) {
   // Keep the newest of our own recordings: by date and time, then by the number that
   // tells the files of one second apart.
   std::vector<std::pair<std::pair<std::string, int32_t>, std::string>> Ours;
-  if (DIR* Dir = opendir(FFolder.c_str())) {
-    while (const dirent* Entry = readdir(Dir)) {
-      std::pair<std::string, int32_t> Order;
-      if (IsRecordedReplayName(Entry->d_name, &Order)) Ours.emplace_back(std::move(Order), Entry->d_name);
-    }
-    closedir(Dir);
+  std::error_code Listed;
+  for (const auto& Entry : std::filesystem::directory_iterator(FsPath(FFolder), Listed)) {
+    const std::string Name = PathText(Entry.path().filename());
+    std::pair<std::string, int32_t> Order;
+    if (IsRecordedReplayName(Name, &Order)) Ours.emplace_back(std::move(Order), Name);
   }
   std::sort(Ours.begin(), Ours.end());
   const size_t Keep = static_cast<size_t>(std::max(FKeep.load(), 1));
-  for (size_t i = 0; i + Keep < Ours.size(); ++i) std::remove(JoinPath(FFolder, Ours[i].second).c_str());
+  for (size_t i = 0; i + Keep < Ours.size(); ++i) {
+    std::error_code Ignored;
+    std::filesystem::remove(FsPath(JoinPath(FFolder, Ours[i].second)), Ignored);
+  }
 }
 
 }  // namespace korvala

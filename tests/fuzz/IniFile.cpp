@@ -1,7 +1,5 @@
 // Any bytes as config.ini: reads never fail, and a write changes the one key it writes
 // and nothing another section holds.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,13 +7,13 @@
 #include <string>
 
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "tests/support/TempDir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  static const std::string Path = [] {
-    char Dir[] = "/tmp/korvala-fuzz-ini-XXXXXX";
-    return std::string(mkdtemp(Dir)) + "/config.ini";
-  }();
-  std::ofstream(Path, std::ios::binary | std::ios::trunc)
+  static const korvala::test::TTempDir Dir;
+  static const std::string Path = Dir.File("config.ini");
+  std::ofstream(korvala::FsPath(Path), std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
 
   korvala::TIniFile Ini(Path);

@@ -186,11 +186,15 @@ TEST(ImageTest, EveryDecodedFormatBecomesTheSameArgbAsSdlsConversion) {
                {SDL_PIXELFORMAT_ABGR8888, false}, {SDL_PIXELFORMAT_ARGB8888, false},
                {SDL_PIXELFORMAT_RGB888, true},    {SDL_PIXELFORMAT_INDEX8, false},
                {SDL_PIXELFORMAT_INDEX8, true}};
+  // SDL_image with its own PNG writer (miniz: the Windows build, which has no libpng)
+  // writes every PNG with alpha; there is no true-colour file to give a tRNS chunk to.
+  const std::string Sample = EncodedPicture(SDL_PIXELFORMAT_RGB24, true, false);
+  const bool TrueColourPngs = Sample.size() > 25 && Sample[25] == 2;
   for (const auto& Case : Cases) {
     for (const int Kind : {0, 1, 2}) {
       const bool Png = Kind != 1;
       // Kind 2: a true-colour PNG whose tRNS chunk names one of its colours.
-      if (Kind == 2 && (Case.Format != SDL_PIXELFORMAT_RGB24 || Case.Keyed)) continue;
+      if (Kind == 2 && (Case.Format != SDL_PIXELFORMAT_RGB24 || Case.Keyed || !TrueColourPngs)) continue;
       SCOPED_TRACE(std::string(SDL_GetPixelFormatName(Case.Format)) + (Case.Keyed ? " keyed" : "") +
                    (Kind == 0 ? " PNG" : Kind == 1 ? " BMP" : " PNG with tRNS"));
       std::string File = EncodedPicture(Case.Format, Png, Case.Keyed);

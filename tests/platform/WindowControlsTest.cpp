@@ -8,6 +8,7 @@
 
 #include "platform/Image.h"
 #include "platform/Input.h"
+#include "platform/Paths.h"
 #include "platform/Screenshots.h"
 #include "tests/support/TempDir.h"
 
@@ -160,7 +161,7 @@ TEST_F(ScreenshotFiles, TheWriterSavesInTheBackgroundAndReports) {
     Writer.Save(Picture, Moment(2026, 2, 3, 4, 5, 7));  // written before the writer ends
   }
   ASSERT_EQ(Written.size(), 3u);
-  EXPECT_EQ(Written[1], (Folder / "korvala-2026-02-03_04-05-06-2.png").string());
+  EXPECT_EQ(Written[1], JoinPath(Folder.string(), "korvala-2026-02-03_04-05-06-2.png"));
   EXPECT_EQ(Errors, std::vector<std::string>(3));
   EXPECT_TRUE(std::filesystem::exists(Written[2]));
 }

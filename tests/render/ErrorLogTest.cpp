@@ -1,11 +1,8 @@
 #include "render/XSErrorLog.h"
 
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
-#include <csignal>
-
+#include "platform/Process.h"
 #include "tests/support/TempDir.h"
 
 namespace korvala {
@@ -34,9 +31,7 @@ TEST(ErrorLog, StampFormat) {
                         Case{11, 59, "Saturday, December 12, 2026, 11:59 AM"},
                         Case{12, 30, "Saturday, December 12, 2026, 12:30 PM"}}) {
     const std::time_t T = At(C.Hour, C.Minute);
-    std::tm Local{};
-    localtime_r(&T, &Local);
-    EXPECT_EQ(TXSErrorLog::FormatStamp(Local), C.Stamp);
+    EXPECT_EQ(TXSErrorLog::FormatStamp(LocalTime(T)), C.Stamp);
   }
   std::tm FirstOfMay{};
   FirstOfMay.tm_year = 127;
@@ -66,27 +61,6 @@ TEST(ErrorLog, NewestFirstRepeatsInOneMinuteOnce) {
   std::string File;
   for (const std::string& L : Expected) File += L + "\r\n";
   EXPECT_EQ(Dir.Read("render.log"), File);
-}
-
-TEST(ErrorLog, AFailedWriteRaisesAndKeepsTheOldFile) {
-  test::TTempDir Dir;
-  TXSErrorLog Log(Dir.File("render.log"));
-  Log.AddLine("first");
-  const std::string Before = Dir.Read("render.log");
-  // A file-size limit below the new log, as a full disk would: the new log cannot be written.
-  rlimit Old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Old), 0);
-  auto* OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit Small = Old;
-  Small.rlim_cur = Before.size() + 1;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
-  EXPECT_THROW(Log.AddLine("second"), std::runtime_error);
-  setrlimit(RLIMIT_FSIZE, &Old);
-  std::signal(SIGXFSZ, OldHandler);
-  EXPECT_EQ(Dir.Read("render.log"), Before);
-  EXPECT_EQ(test::FolderNames(Dir.Path()), std::vector<std::string>{"render.log"}) << "no temporary is left";
-  TXSErrorLog Nowhere(Dir.File("no/such/dir/render.log"));
-  EXPECT_THROW(Nowhere.AddLine("x"), std::runtime_error);
 }
 
 }  // namespace

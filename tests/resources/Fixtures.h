@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/Paths.h"
 #include "resources/ObjectStream.h"
 #include "tests/support/TempDir.h"
 

@@ -10,7 +10,7 @@
 namespace korvala {
 namespace {
 
-using ::testing::ContainsRegex;
+using ::testing::AnyOf;
 using ::testing::HasSubstr;
 
 // A reader over a memory copy of Bytes; the stream lives as long as the fixture.
@@ -432,7 +432,7 @@ TEST(ObjectStreamHostile, EveryTruncationIsAReadErrorNamingTheEnd) {
   for (size_t Length = 0; Length < Whole.size(); ++Length) {
     const std::string Error = ReadError(Whole.substr(0, Length), ReadWholeSample);
     // Either a value that stops short or a length field that promises too much.
-    EXPECT_THAT(Error, ContainsRegex("(Unexpected end of stream in|runs past the end of the stream)"))
+    EXPECT_THAT(Error, AnyOf(HasSubstr("Unexpected end of stream in"), HasSubstr("runs past the end of the stream")))
         << "cut at " << Length;
   }
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <random>
 #include <thread>
 
@@ -22,11 +23,18 @@ class ConcurrencyTest : public ::testing::Test, public test::TFormRig {};
 TEST_F(ConcurrencyTest, HandlersAndFramesOnTwoThreads) {
   Window.Held = {keySpace, keyRight};  // fire and drift held all along
   Form.FormCreate();                   // the timer runs from here on, on its own thread
+  // Paced by the real clock, not by sleeps, which Windows rounds to whole milliseconds
+  // or to none: the game's clock runs at 20 times real time, a step comes every 100 us.
+  using std::chrono::steady_clock;
+  const steady_clock::time_point Start = steady_clock::now();
+  const auto Until = [](steady_clock::time_point When) {
+    while (steady_clock::now() < When) std::this_thread::yield();
+  };
   std::atomic<bool> Stop{false};
   std::thread Time([&] {
-    while (!Stop.load()) {
+    for (int64_t Ms = 1; !Stop.load(); ++Ms) {
+      Until(Start + std::chrono::microseconds(50 * Ms));
       Clock.Advance(1);
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
   });
 
@@ -55,7 +63,7 @@ TEST_F(ConcurrencyTest, HandlersAndFramesOnTwoThreads) {
         if (Pick(40) == 0) Window.FActive = !Window.FActive.load();
         break;
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    Until(Start + std::chrono::microseconds(100 * (Step + 1)));
   }
   const uint64_t Frames = Form.Sprites()->Frames().Published() - FramesBefore;
   Form.FormDestroy();  // stops the timer while frames are still running

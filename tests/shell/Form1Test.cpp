@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -19,6 +18,7 @@
 #include "resources/XSPackage.h"
 #include "shell/XSTimer.h"
 #include "tests/support/FakeWindow.h"
+#include "tests/support/FileKinds.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TempDir.h"
@@ -384,6 +384,7 @@ TEST_F(FormTest, StartUpFailureTable) {
     test::WritePackage(Pak, Entries);
   };
   auto WholeGame = [&] { Game.Write(Pak); };
+  bool NoPipe = false;  // the folder takes no named pipe (Windows): that case stands aside
   const struct {
     const char* Name;
     std::function<void(TFakeDisplay&)> Prepare;
@@ -392,7 +393,7 @@ TEST_F(FormTest, StartUpFailureTable) {
   } Cases[] = {
       {"no package", [&](TFakeDisplay&) { std::filesystem::remove(Pak); },
        "Package File does not exist.", {"package " + Pak, "no such file"}},
-      {"a named pipe", [&](TFakeDisplay&) { std::filesystem::remove(Pak), ::mkfifo(Pak.c_str(), 0600); },
+      {"a named pipe", [&](TFakeDisplay&) { std::filesystem::remove(Pak), NoPipe = !test::MakeNamedPipe(Pak); },
        "Package File does not exist.", {"package " + Pak, "named pipe"}},
       {"not a package", [&](TFakeDisplay&) { Dir.Write("paka.pak", "no package at all"); },
        "Invalid stream format", {"package " + Pak}},
@@ -426,6 +427,7 @@ TEST_F(FormTest, StartUpFailureTable) {
     TFakeWindow CaseWindow;
     CaseWindow.FDisplay = &Display;
     Case.Prepare(Display);
+    if (std::exchange(NoPipe, false)) continue;
     TForm1 Other({Clock, CaseWindow, Input, Waves, nullptr, Dir.Path(), Dir.Path()});
     try {
       Other.FormCreate();

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/DrawList.h"
+#include "platform/Paths.h"
 #include "platform/Win1257.h"
 #include "render/DXDirect3DSprites.h"
 #include "shell/Form1.h"
@@ -499,7 +500,9 @@ TEST_F(ReplayTest, FileRoundTripsAndRefusesDamage) {
 
 std::vector<std::string> FileNames(const std::string& Folder) {
   std::vector<std::string> Names;
-  for (const auto& Entry : std::filesystem::directory_iterator(Folder)) Names.push_back(Entry.path().filename());
+  for (const auto& Entry : std::filesystem::directory_iterator(FsPath(Folder))) {
+    Names.push_back(PathText(Entry.path().filename()));
+  }
   std::sort(Names.begin(), Names.end());
   return Names;
 }

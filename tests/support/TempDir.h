@@ -1,44 +1,54 @@
 // A fresh directory per test, removed afterwards, so tests can run in parallel.
 #pragma once
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/Paths.h"
 
 namespace korvala::test {
 
 class TTempDir {
  public:
+  // A name no other test has made: the first free one of a few random tries, for the
+  // owner alone.
   TTempDir() {
-    std::string Pattern = (std::filesystem::temp_directory_path() / "korvala-XXXXXX").string();
-    if (::mkdtemp(Pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    FPath = Pattern;
+    const std::string Base = PathText(std::filesystem::temp_directory_path());
+    std::random_device Chance;
+    for (int Attempt = 0; Attempt < 100 && FPath.empty(); ++Attempt) {
+      const std::string Path = JoinPath(Base, "korvala-" + std::to_string(Chance()));
+      if (std::filesystem::create_directory(FsPath(Path))) FPath = Path;
+    }
+    if (FPath.empty()) throw std::runtime_error("no temporary folder could be made in " + Base);
+    // The owner's alone, as mkdtemp makes it.
+    std::filesystem::permissions(FsPath(FPath), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
   }
   ~TTempDir() {
     std::error_code Ignored;
-    std::filesystem::permissions(FPath, std::filesystem::perms::owner_all,
+    std::filesystem::permissions(FsPath(FPath), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, Ignored);
-    std::filesystem::remove_all(FPath, Ignored);
+    std::filesystem::remove_all(FsPath(FPath), Ignored);
   }
   TTempDir(const TTempDir&) = delete;
   TTempDir& operator=(const TTempDir&) = delete;
 
   const std::string& Path() const { return FPath; }
-  std::filesystem::path Root() const { return FPath; }
+  std::filesystem::path Root() const { return FsPath(FPath); }
   std::string File(const std::string& Name) const { return FPath + "/" + Name; }
   std::string operator/(const std::string& Name) const { return File(Name); }
 
   void Write(const std::string& Name, const std::string& Content) const {
-    std::ofstream(File(Name), std::ios::binary) << Content;
+    std::ofstream(FsPath(File(Name)), std::ios::binary) << Content;
   }
   std::string Read(const std::string& Name) const {
-    std::ifstream In(File(Name), std::ios::binary);
+    std::ifstream In(FsPath(File(Name)), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(In), {});
   }
 
@@ -49,8 +59,8 @@ class TTempDir {
 // The names in Folder, sorted: what a test or a tool left behind there.
 inline std::vector<std::string> FolderNames(const std::string& Folder) {
   std::vector<std::string> Names;
-  for (const auto& Entry : std::filesystem::directory_iterator(Folder)) {
-    Names.push_back(Entry.path().filename().string());
+  for (const auto& Entry : std::filesystem::directory_iterator(FsPath(Folder))) {
+    Names.push_back(PathText(Entry.path().filename()));
   }
   std::sort(Names.begin(), Names.end());
   return Names;

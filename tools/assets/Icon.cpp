@@ -1,5 +1,6 @@
 // icons: paints the game's desktop icon, the player's plane seen from above on a sea
-// badge, once per size of the icon theme, as DIR/hicolor/NxN/apps/korvala.png.
+// badge, once per size of the icon theme, as DIR/hicolor/NxN/apps/korvala.png, and
+// all of them in one Windows icon file, DIR/korvala.ico, for korvala.exe.
 // Every size is drawn from the vectors, not shrunk from a large picture, so the small
 // ones stay sharp; the smallest leave out the clouds.
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/assets/Paint.h"
 
@@ -24,7 +27,7 @@ constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
 constexpr const char* kUsage =
     "Usage: icons DIR\n"
     "  Writes the game's icon as DIR/hicolor/NxN/apps/korvala.png for N = 16, 24, 32,\n"
-    "  48, 64, 128 and 256.\n";
+    "  48, 64, 128 and 256, and all of them as DIR/korvala.ico.\n";
 
 // A closed polygon through the points (X, Y), X mirrored about the centre line 128.
 void MirroredShape(cairo_t* Cr, const double (*Points)[2], int Count) {
@@ -148,6 +151,24 @@ void WriteFile(const fs::path& Name, const std::string& Data) {
   if (!Out) throw std::runtime_error("cannot write " + Name.string());
 }
 
+// A Windows icon file holding each picture as PNG (as Windows takes them since Vista):
+// a header, one directory entry per picture (its size, 0 meaning 256), the pictures.
+std::string IconFile(const std::vector<std::pair<int, std::string>>& Pictures) {
+  std::string Out;
+  const auto U8 = [&](int V) { Out += static_cast<char>(V & 0xFF); };
+  const auto U16 = [&](int V) { U8(V), U8(V >> 8); };
+  const auto U32 = [&](size_t V) { U16(static_cast<int>(V & 0xFFFF)), U16(static_cast<int>(V >> 16)); };
+  U16(0), U16(1), U16(static_cast<int>(Pictures.size()));
+  size_t Offset = 6 + 16 * Pictures.size();
+  for (const auto& [Size, Png] : Pictures) {
+    U8(Size >= 256 ? 0 : Size), U8(Size >= 256 ? 0 : Size), U8(0), U8(0);
+    U16(1), U16(32), U32(Png.size()), U32(Offset);
+    Offset += Png.size();
+  }
+  for (const auto& Picture : Pictures) Out += Picture.second;
+  return Out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +181,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    std::vector<std::pair<int, std::string>> Pictures;
     for (const int Size : kSizes) {
       const std::string Name = std::to_string(Size) + "x" + std::to_string(Size);
       const fs::path Dir = fs::path(argv[1]) / "hicolor" / Name / "apps";
@@ -167,7 +189,9 @@ int main(int argc, char** argv) {
       TCanvas Canvas(Size, Size);
       PaintIcon(Canvas);
       WriteFile(Dir / "korvala.png", Canvas.Png());
+      Pictures.emplace_back(Size, Canvas.Png());
     }
+    WriteFile(fs::path(argv[1]) / "korvala.ico", IconFile(Pictures));
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "icons: %s\n", Error.what());
     return 1;
