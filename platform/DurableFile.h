@@ -8,7 +8,8 @@
 // limit fails a write instead of killing the program.
 // Also the settings file's locked whole-file read and read-change-write, and the stamp
 // that tells whether a file changed. Each system has its own implementation of this
-// interface (DurableFilePosix.cpp); nothing else in the program calls the system for it.
+// interface (DurableFilePosix.cpp, DurableFileWindows.cpp; the whole-file writes built on
+// it are shared, DurableFile.cpp); nothing else in the program calls the system for it.
 #pragma once
 
 #include <cstddef>

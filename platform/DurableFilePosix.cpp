@@ -326,21 +326,6 @@ TDurableFile::TResult TDurableFile::Commit(TCommit How) {
   return dfDone;
 }
 
-TFileFailure WriteFileDurably(const std::string& Target, std::string_view Bytes) {
-  TDurableFile File;
-  if (File.Begin(Target) && File.Write(Bytes)) File.Commit();
-  return File.Failure();
-}
-
-TDurableFile::TResult CreateFileDurably(const std::string& Target, std::string_view Bytes,
-                                        TFileFailure& Failure) {
-  TDurableFile File;
-  TDurableFile::TResult Result = TDurableFile::dfFailed;
-  if (File.Begin(Target) && File.Write(Bytes)) Result = File.Commit(TDurableFile::dcCreateOnly);
-  Failure = File.Failure();
-  return Result;
-}
-
 // ---- The settings file
 
 namespace {
