@@ -1,5 +1,6 @@
 #include "platform/Paths.h"
 
+#include <random>
 #include <system_error>
 
 namespace korvala {
@@ -28,6 +29,19 @@ std::filesystem::path FsPath(const std::string& Utf8) {
 std::string PathText(const std::filesystem::path& Path) {
   const std::u8string Text = Path.generic_u8string();
   return std::string(Text.begin(), Text.end());
+}
+
+std::string MakeScratchFolder(const std::string& Prefix) {
+  std::error_code Error;
+  const std::filesystem::path Base = std::filesystem::temp_directory_path(Error);
+  if (Error) return {};
+  std::random_device Chance;
+  for (int Attempt = 0; Attempt < 100; ++Attempt) {
+    const std::string Path = JoinPath(PathText(Base), Prefix + std::to_string(Chance()));
+    if (std::filesystem::create_directory(FsPath(Path), Error)) return Path;
+    if (Error) return {};
+  }
+  return {};
 }
 
 }  // namespace korvala

@@ -17,4 +17,9 @@ std::string JoinPath(const std::string& Directory, const std::string& Name);
 std::filesystem::path FsPath(const std::string& Utf8);
 std::string PathText(const std::filesystem::path& Path);  // UTF-8, with '/' between folders
 
+// A new folder named Prefix and a random number, made in the system's folder for
+// temporary files ($TMPDIR, else /tmp; %TMP% on Windows) under a name nobody has made
+// yet; its path, or empty when none could be made.
+std::string MakeScratchFolder(const std::string& Prefix);
+
 }  // namespace korvala

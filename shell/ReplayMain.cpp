@@ -8,7 +8,6 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -51,22 +50,7 @@ class THeadlessWindow final : public IFormWindow, public IKeySource {
 // A folder of its own for the replay's config.ini, so the player's file is never written.
 class TScratchFolder {
  public:
-  TScratchFolder() {
-    // The system's folder for temporary files ($TMPDIR, else /tmp; %TMP% on Windows),
-    // and a name no other program has made there.
-    std::error_code Error;
-    const std::filesystem::path Base = std::filesystem::temp_directory_path(Error);
-    if (Error) return;
-    std::random_device Chance;
-    for (int Attempt = 0; Attempt < 100; ++Attempt) {
-      const std::string Path = JoinPath(PathText(Base), "korvala-replay-" + std::to_string(Chance()));
-      if (std::filesystem::create_directory(FsPath(Path), Error)) {
-        FPath = Path;
-        return;
-      }
-      if (Error) return;
-    }
-  }
+  TScratchFolder() : FPath(MakeScratchFolder("korvala-replay-")) {}
   ~TScratchFolder() {
     if (FPath.empty()) return;
     std::error_code Ignored;

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,16 +15,9 @@ namespace korvala::test {
 
 class TTempDir {
  public:
-  // A name no other test has made: the first free one of a few random tries, for the
-  // owner alone.
-  TTempDir() {
-    const std::string Base = PathText(std::filesystem::temp_directory_path());
-    std::random_device Chance;
-    for (int Attempt = 0; Attempt < 100 && FPath.empty(); ++Attempt) {
-      const std::string Path = JoinPath(Base, "korvala-" + std::to_string(Chance()));
-      if (std::filesystem::create_directory(FsPath(Path))) FPath = Path;
-    }
-    if (FPath.empty()) throw std::runtime_error("no temporary folder could be made in " + Base);
+  // A folder no other test has made, for the owner alone.
+  TTempDir() : FPath(MakeScratchFolder("korvala-")) {
+    if (FPath.empty()) throw std::runtime_error("no temporary folder could be made");
     // The owner's alone, as mkdtemp makes it.
     std::filesystem::permissions(FsPath(FPath), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);
