@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/DurableFile.h"
+
 namespace korvala {
 
 namespace {
@@ -164,14 +166,74 @@ bool DecodeImage(const void* Data, size_t Size, TImage& Image, std::string* Erro
   return true;
 }
 
-bool SavePng(const TImage& Image, const std::string& FileName) {
+namespace {
+
+// An SDL stream that writes into a string, growing it as the encoder goes.
+struct TStringStream {
+  std::string* Bytes;
+  size_t At = 0;
+};
+
+Sint64 SDLCALL StreamSize(SDL_RWops* Ops) {
+  return static_cast<Sint64>(static_cast<TStringStream*>(Ops->hidden.unknown.data1)->Bytes->size());
+}
+
+Sint64 SDLCALL StreamSeek(SDL_RWops* Ops, Sint64 Offset, int Whence) {
+  auto* Stream = static_cast<TStringStream*>(Ops->hidden.unknown.data1);
+  const Sint64 Base = Whence == RW_SEEK_SET   ? 0
+                      : Whence == RW_SEEK_CUR ? static_cast<Sint64>(Stream->At)
+                                              : static_cast<Sint64>(Stream->Bytes->size());
+  if (Offset < -Base) return SDL_SetError("seek before the start");
+  Stream->At = static_cast<size_t>(Base + Offset);
+  return static_cast<Sint64>(Stream->At);
+}
+
+size_t SDLCALL StreamRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+
+size_t SDLCALL StreamWrite(SDL_RWops* Ops, const void* Data, size_t Size, size_t Count) {
+  auto* Stream = static_cast<TStringStream*>(Ops->hidden.unknown.data1);
+  const size_t Length = Size * Count;
+  if (Stream->At + Length > Stream->Bytes->size()) Stream->Bytes->resize(Stream->At + Length);
+  std::memcpy(Stream->Bytes->data() + Stream->At, Data, Length);
+  Stream->At += Length;
+  return Count;
+}
+
+int SDLCALL StreamClose(SDL_RWops* Ops) {
+  SDL_FreeRW(Ops);
+  return 0;
+}
+
+}  // namespace
+
+bool EncodePng(const TImage& Image, std::string& Bytes) {
+  Bytes.clear();
   SDL_Surface* Surface = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<uint32_t*>(Image.Pixels.data()), Image.Width, Image.Height, 32,
       Image.Width * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!Surface) return false;
-  const bool Saved = IMG_SavePNG(Surface, FileName.c_str()) == 0;
+  SDL_RWops* Ops = SDL_AllocRW();
+  if (!Ops) {
+    SDL_FreeSurface(Surface);
+    return false;
+  }
+  TStringStream Stream{&Bytes};
+  Ops->type = SDL_RWOPS_UNKNOWN;
+  Ops->hidden.unknown.data1 = &Stream;
+  Ops->size = StreamSize;
+  Ops->seek = StreamSeek;
+  Ops->read = StreamRead;
+  Ops->write = StreamWrite;
+  Ops->close = StreamClose;
+  const bool Encoded = IMG_SavePNG_RW(Surface, Ops, 1) == 0;
   SDL_FreeSurface(Surface);
-  return Saved;
+  if (!Encoded) Bytes.clear();
+  return Encoded;
+}
+
+bool SavePng(const TImage& Image, const std::string& FileName) {
+  std::string Bytes;
+  return EncodePng(Image, Bytes) && !WriteFileDurably(FileName, Bytes);
 }
 
 }  // namespace korvala

@@ -47,7 +47,10 @@ bool ReadImageSize(const void* Data, size_t Size, int32_t& Width, int32_t& Heigh
 bool DecodeImage(const void* Data, size_t Size, TImage& Image, std::string* Error = nullptr,
                  int32_t MaxSide = MaxImageSide);
 
-// Writes Image as a PNG file. False when it cannot.
+// Image as the bytes of a PNG file. False when it cannot be encoded.
+bool EncodePng(const TImage& Image, std::string& Bytes);
+// Writes Image as a PNG file, replacing the file whole (see DurableFile.h). False when
+// it cannot.
 bool SavePng(const TImage& Image, const std::string& FileName);
 
 }  // namespace korvala

@@ -17,20 +17,20 @@ std::string WriteScreenshot(const TImage& Picture, const std::tm& Time, const st
     Error = "cannot make the folder " + Folder + ": " + Failed.message();
     return {};
   }
-  // The name is claimed by creating the file exclusively, so two pictures of the same
-  // second (or two games) never overwrite one another.
+  // The picture is encoded once, then written under the first free name of its second:
+  // the file appears only whole (see DurableFile.h), and never over another picture.
+  std::string Bytes;
+  if (!EncodePng(Picture, Bytes)) {
+    Error = "cannot encode the picture as PNG";
+    return {};
+  }
   for (int32_t Number = 1; Number < 1000; ++Number) {
     const std::string Path = JoinPath(Folder, ScreenshotName(Time, Number));
     TFileFailure Failure;
-    const TDurableFile::TResult Claimed = CreateFileDurably(Path, {}, Failure);
-    if (Claimed == TDurableFile::dfExists) continue;
-    if (Claimed == TDurableFile::dfFailed) {
-      Error = "cannot create " + Path + ": " + Failure.Reason;
-      return {};
-    }
-    if (!SavePng(Picture, Path)) {
-      std::filesystem::remove(FsPath(Path), Failed);
-      Error = "cannot write " + Path;
+    const TDurableFile::TResult Written = CreateFileDurably(Path, Bytes, Failure);
+    if (Written == TDurableFile::dfExists) continue;
+    if (Written == TDurableFile::dfFailed) {
+      Error = "cannot write " + Path + ": " + Failure.Step + ": " + Failure.Reason;
       return {};
     }
     return Path;
