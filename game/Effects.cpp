@@ -14,9 +14,6 @@ namespace korvala {
 
 namespace {
 
-
-constexpr double kDegToRad = 0.017453292519943295769;
-
 constexpr uint32_t kExplosionLife = 400;  // ms; a frame lasts 100 ms
 constexpr uint32_t kDebrisLife = 700;     // ms
 constexpr uint32_t kDebrisStep = 20;      // ms between motion steps

@@ -49,6 +49,10 @@ TGunTable InitialGuns();
 // Ammunition each gun gets at every mission start.
 inline constexpr std::array<int32_t, 5> kMissionAmmo = {200, 500, 300, 200, 10};
 
+// Radians in a degree: a debris piece flies along the sine and cosine of its whole-degree
+// heading times this.
+inline constexpr double kDegToRad = 0.017453292519943295769;
+
 struct TShot {
   int32_t X = 0;  // left edge of the 10 px wide picture
   int32_t Y = 0;  // top edge; active while above -200
