@@ -11,7 +11,8 @@
 namespace korvala {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+// A draw's colour word for opaque white (alpha in the top byte).
+constexpr uint32_t kOpaqueWhiteWord = 0xFFFFFFFF;
 
 class SceneryTest : public test::TFormFixture {
  protected:
@@ -111,7 +112,7 @@ TEST_F(SceneryTest, WaterMovesAndResetsToZeroPastTheRepeat) {
     EXPECT_EQ(Water[1].X, -97);
     EXPECT_EQ(Water[1].Y, static_cast<float>(C.After));
     EXPECT_TRUE(Water[0].WholeTexture);
-    EXPECT_EQ(Water[1].Color, kWhite);
+    EXPECT_EQ(Water[1].Color, kOpaqueWhiteWord);
     EXPECT_EQ(List.Commands.size(), 2u);  // every patch hidden
   }
 }
@@ -140,10 +141,10 @@ TEST_F(SceneryTest, TerrainPatchesMoveRecycleAndDraw) {
   EXPECT_EQ(Form.Scenery.FTerrain[9].Y, -400);
 
   const std::vector<TDrawCommand> Expected = {
-      Sprite(22, {800, 400, 1200, 800}, 126, 606, 1, 200, 33, kWhite),
+      Sprite(22, {800, 400, 1200, 800}, 126, 606, 1, 200, 33, kOpaqueWhiteWord),
       // A recycled patch is already drawn at the top in the same frame.
       Sprite(22, {400 * New.Column, 1200, 400 * New.Column + 400, 1600}, static_cast<float>(New.X + 6), -400, 1,
-             200, static_cast<float>(New.Angle), kWhite),
+             200, static_cast<float>(New.Angle), kOpaqueWhiteWord),
   };
   EXPECT_EQ(OfSlot(List, 22), Expected);
 }
@@ -192,7 +193,7 @@ TEST_F(SceneryTest, CloudsMoveRecycleAndDrawWithoutTheShake) {
   const float Scale = static_cast<float>(New.Scale10) / 10;
   EXPECT_EQ(Drawn[1], Sprite(1, {400, 0, 600, 200}, static_cast<float>(New.X), -200, Scale, 50, 0,
                              (static_cast<uint32_t>(New.Alpha) << 24) | 0xFFFFFF));
-  EXPECT_EQ(Drawn[2], Sprite(1, {600, 0, 800, 200}, -60, 607, 0.5f, 50, 0, kWhite));
+  EXPECT_EQ(Drawn[2], Sprite(1, {600, 0, 800, 200}, -60, 607, 0.5f, 50, 0, kOpaqueWhiteWord));
   EXPECT_EQ(Drawn[100].Y, -493);
 }
 
