@@ -3,8 +3,8 @@
 // their age, smoke and debris by their Dead flag). Smoke and debris exist only with
 // high graphics.
 #include <algorithm>
-#include <cmath>
 
+#include "game/Headings.h"
 #include "game/Stages.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
@@ -61,10 +61,9 @@ void RunDebris(TEffects& Effects, const TShake& Shake, const TFrame& Frame) {
     const uint32_t Now = Frame.Clock.TickCount();
     if (Now - D.StartTick > kDebrisLife) D.Dead = true;
     if (Now - D.LastTick > kDebrisStep) {
-      const double Heading = D.Heading * kDegToRad;
-      D.X = Trunc(std::sin(Heading) * D.Speed + D.X);
-      D.Y = Trunc(std::cos(Heading) * D.Speed + D.Y);
-      D.Spin = Trunc(D.Spin + Heading);
+      D.X = Trunc(HeadingSine(D.Heading) * D.Speed + D.X);
+      D.Y = Trunc(HeadingCosine(D.Heading) * D.Speed + D.Y);
+      D.Spin = Trunc(D.Spin + D.Heading * kDegToRad);
       D.LastTick = Now;
       D.Y += 10;  // the fall on top of the flight
     }
