@@ -49,8 +49,8 @@ TGunTable InitialGuns();
 // Ammunition each gun gets at every mission start.
 inline constexpr std::array<int32_t, 5> kMissionAmmo = {200, 500, 300, 200, 10};
 
-// Radians in a degree: a debris piece flies along the sine and cosine of its whole-degree
-// heading times this.
+// Radians in a degree: a debris piece's spin grows by its heading in radians, and its
+// direction is the sine and cosine of the heading times this (game/Headings.h).
 inline constexpr double kDegToRad = 0.017453292519943295769;
 
 struct TShot {

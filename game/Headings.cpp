@@ -1,5 +1,6 @@
 // The sine and cosine of each whole-degree heading, as a table: the C libraries of the
-// two systems round a few of these differently (by one unit in the last place), and a
+// two systems give a few of these differently (a unit in the last place, or, for the
+// near-zero values at the quarter turns, fewer significant bits), and a
 // debris piece's place is truncated to whole pixels, so a recording made on one system
 // could replay differently on the other. Each value is the correctly rounded sine or
 // cosine of the double Degrees * kDegToRad (worked out to 60 digits when the table was
