@@ -9,11 +9,12 @@ start_display 1280x800
 OX=240 OY=100  # the centred 800 x 600 window
 
 # The middle of the screen changes by itself within 0.4 s: a mission runs there.
+middle_sum() { import -window root -crop 300x200+490+300 +repage -depth 8 rgb:- 2>/dev/null | md5sum; }
 mission_running() {
   local a b
-  a=$(import -window root -crop 300x200+490+300 +repage -depth 8 rgb:- 2>/dev/null | md5sum)
+  a=$(middle_sum)
   sleep 0.4  # the time over which a running mission changes the picture
-  b=$(import -window root -crop 300x200+490+300 +repage -depth 8 rgb:- 2>/dev/null | md5sum)
+  b=$(middle_sum)
   [ "$a" != "$b" ]
 }
 # Waits up to $2 seconds for the mission to be running ($1 = 1) or standing still (0).
@@ -51,11 +52,13 @@ run_case() {
   wait_running 1 5 || fail "$CASE: the switch back to the window paused the mission"
 
   # The switch, and at once another window: the mission pauses at the next frame, not
-  # once the time a switch's own focus flicker is forgiven (1.5 s) is over. The two
-  # photographs are taken 0.3 and 0.7 s after the focus went; a try that took longer
-  # than 1.4 s from F11 tells nothing and is made again (on a loaded machine the switch
-  # alone can take a second: up to six tries).
-  local focus t0 a b elapsed paused=""
+  # once the time a switch's own focus flicker is forgiven (1.5 s from F11) is over. Two
+  # photographs 0.4 s apart, the first 0.25 s after the focus went, must be the same.
+  # That tells only while the first is taken well inside the forgiven time: a wrongly
+  # forgiven loss leaves the mission running for 0.2 s or more after it, so the second
+  # would differ. A try whose first photograph came later than 1.3 s after F11 tells
+  # nothing and is made again (on a loaded machine the switch alone can take a second).
+  local focus t0 a b took paused=""
   for try in 1 2 3 4 5 6; do
     t0=$(date +%s%N)
     press F11
@@ -67,17 +70,18 @@ run_case() {
     fi
     focus=$(xdotool getwindowfocus)
     [ "$focus" = "$other" ] || fail "$CASE: the focus did not move to the other window ($focus)"
-    sleep 0.3  # the photographs at 0.3 and 0.7 s after the focus went
-    a=$(import -window root -crop 300x200+490+300 +repage -depth 8 rgb:- 2>/dev/null | md5sum)
-    sleep 0.4  # (0.7 s)
-    b=$(import -window root -crop 300x200+490+300 +repage -depth 8 rgb:- 2>/dev/null | md5sum)
-    elapsed=$((($(date +%s%N) - t0) / 1000000))
-    if [ "$elapsed" -lt 1400 ]; then
+    sleep 0.25  # the pause, due at the next frame, is in the picture by then
+    a=$(middle_sum)
+    took=$((($(date +%s%N) - t0) / 1000000))
+    sleep 0.4  # the time over which a running mission changes the picture
+    b=$(middle_sum)
+    if [ "$took" -lt 1300 ]; then
       [ "$a" = "$b" ] || fail "$CASE: leaving the window right after F11 did not pause the mission at once"
+      echo "$CASE: try $try: paused in the photographs $took and $((took + 400)) ms after F11 or later"
       paused=1
       break
     fi
-    echo "$CASE: try $try took $elapsed ms, again"
+    echo "$CASE: try $try: the first photograph came $took ms after F11, again"
     xdotool windowfocus --sync "$WIN" 2>/dev/null || true
     [ "$CASE" = openbox ] && xdotool windowactivate "$WIN" 2>/dev/null || true
     sleep 1.6  # past the forgiven flicker, so that this try's pause, if any, has come
