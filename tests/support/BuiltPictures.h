@@ -25,7 +25,7 @@ namespace korvala::test {
 // the slot in Failed, when one is missing or does not decode.
 template <typename TUpload>
 bool UploadBuiltPictures(TUpload&& Upload, int32_t* Failed = nullptr) {
-  TXSPackage Package(std::string(KORVALA_BINARY_DIR) + "/paka.pak");
+  TXSPackage Package(KORVALA_BINARY_DIR "/paka.pak");
   Package.Open();
   for (int32_t Slot = 0; Slot < static_cast<int32_t>(kTextureAssets.size()); ++Slot) {
     const int Entry = Package.FindEntry(TextureEntry(Slot, true));
