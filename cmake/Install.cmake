@@ -6,13 +6,9 @@
 include(GNUInstallDirs)
 
 set(KORVALA_APP_ID org.korvala.korvala)
-set(KORVALA_RELEASE_DATE 2026-12-12)
+set(KORVALA_RELEASE_DATE 2026-12-14)
 set(KORVALA_SCREENSHOTS_URL "https://korvala.example/docs/screens" CACHE STRING
     "Web folder where docs/screens is published; the AppStream screenshots point there")
-
-# --version reports the project's version.
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/shell/CommandLine.cpp APPEND PROPERTY
-             COMPILE_DEFINITIONS KORVALA_VERSION="${PROJECT_VERSION}")
 
 install(TARGETS korvala RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/paka.pak DESTINATION ${CMAKE_INSTALL_DATADIR}/korvala)

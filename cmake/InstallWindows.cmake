@@ -4,10 +4,6 @@
 # %APPDATA%\Korvala, which the installer's mark beside korvala.exe asks for).
 #   (cd build-windows && cpack)   # korvala-VERSION-win64.zip and korvala-VERSION-win64.exe
 
-# --version reports the project's version.
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/shell/CommandLine.cpp APPEND PROPERTY
-             COMPILE_DEFINITIONS KORVALA_VERSION="${PROJECT_VERSION}")
-
 install(TARGETS korvala RUNTIME DESTINATION .)
 install(FILES ${CMAKE_BINARY_DIR}/paka.pak ${CMAKE_SOURCE_DIR}/dist/windows/config.ini DESTINATION .)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)

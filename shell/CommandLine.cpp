@@ -2,9 +2,7 @@
 
 #include <string_view>
 
-#ifndef KORVALA_VERSION
-#define KORVALA_VERSION "unknown"
-#endif
+#include "shell/Version.h"
 
 namespace korvala {
 namespace {
@@ -109,6 +107,6 @@ std::string UsageText() {
          "$XDG_CONFIG_HOME/korvala/ (~/.config/korvala/).\n";
 }
 
-std::string VersionText() { return std::string("korvala ") + KORVALA_VERSION + "\n"; }
+std::string VersionText() { return std::string("korvala ") + kGameVersion + "\n"; }
 
 }  // namespace korvala

@@ -10,13 +10,13 @@
 
 #include "platform/Types.h"
 #include "shell/GameState.h"
+#include "shell/Version.h"
 
 namespace korvala {
 
 // Format 2 added the notice item; files of format 1 are read as they are.
 inline constexpr uint16_t kReplayFormat = 2;
 inline constexpr uint16_t kOldestReplayFormat = 1;
-inline constexpr const char* kGameVersion = "0.1";
 
 // How a recorded mission ended.
 enum TReplayOutcome : uint8_t { roCompleted, roShotDown, roDemoEnd, roExited, roClosed, roRelaunched, roOutcomes };

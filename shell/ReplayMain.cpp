@@ -84,6 +84,13 @@ std::string Hex(uint64_t V) {
   return Text;
 }
 
+// For a recording made by another game version: where it came from, to follow a
+// mismatch's message; empty for this version's own.
+std::string OtherVersion(const TReplayFile& File) {
+  if (File.GameVersion == kGameVersion) return "";
+  return " (recorded by game version " + File.GameVersion + ", this is " + kGameVersion + ")";
+}
+
 // The result line, and the exit status it stands for.
 int Report(const TPlayback& P, const TForm1& Form, const TPlaybackResult& R) {
   std::vector<uint8_t> State;
@@ -105,10 +112,11 @@ int Report(const TPlayback& P, const TForm1& Form, const TPlaybackResult& R) {
   if (R.FirstMismatch >= 0) {
     std::string Names;
     for (const int Part : R.Parts) Names += std::string(Names.empty() ? "" : ", ") + DigestPartName(Part);
-    std::fprintf(stderr, "Korvala: mission %d differs from its recording first at frame %" PRId64 " in: %s\n",
-                 P.File.Mission, R.FirstMismatch, Names.c_str());
+    std::fprintf(stderr, "Korvala: mission %d differs from its recording first at frame %" PRId64 " in: %s%s\n",
+                 P.File.Mission, R.FirstMismatch, Names.c_str(), OtherVersion(P.File).c_str());
   } else {
-    std::fprintf(stderr, "Korvala: mission %d ends in another state than its recording\n", P.File.Mission);
+    std::fprintf(stderr, "Korvala: mission %d ends in another state than its recording%s\n", P.File.Mission,
+                 OtherVersion(P.File).c_str());
   }
   return 1;
 }
