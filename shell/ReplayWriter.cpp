@@ -1,6 +1,7 @@
 #include "shell/ReplayWriter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -20,30 +21,43 @@ TReplayWriter::TReplayWriter(std::string Folder, std::string PackagePath, int32_
     : FFolder(std::move(Folder)), FPackagePath(std::move(PackagePath)), FKeep(Keep) {}
 
 bool IsRecordedReplayName(const std::string& Name, std::pair<std::string, int32_t>* Order) {
-  // "YYYY-MM-DD_HH-MM-SS_mission" digits, then "-" and a number from 2 for more in one
-  // second, then ".kvr".
-  static constexpr std::string_view Stamp = "9999-99-99_99-99-99_mission";
+  // Exactly what Write makes: strftime's "%Y-%m-%d_%H-%M-%S" of a real time, "_mission"
+  // and the mission's number, then for the second and later file of one second "-" and
+  // 2 .. 999, then ".kvr". Numbers are written without leading zeros, so a name with one
+  // ("_mission03", "-02") is a player's file and never removed.
   const auto Digit = [](char C) { return C >= '0' && C <= '9'; };
-  const auto Digits = [&](size_t& At) {
-    const size_t From = At;
-    while (At < Name.size() && Digit(Name[At]) && At - From < 9) ++At;
-    return At > From && (At == Name.size() || !Digit(Name[At]));
+  // A two-digit field at At between Low and High.
+  const auto Field = [&](size_t At, int Low, int High) {
+    if (!Digit(Name[At]) || !Digit(Name[At + 1])) return false;
+    const int Value = (Name[At] - '0') * 10 + (Name[At + 1] - '0');
+    return Value >= Low && Value <= High;
   };
+  // A number from At as std::to_string writes one: no leading zero, at most MaxDigits.
+  const auto Number = [&](size_t& At, size_t MaxDigits, int64_t& Value) {
+    const size_t From = At;
+    Value = 0;
+    while (At < Name.size() && Digit(Name[At])) Value = Value * 10 + (Name[At++] - '0');
+    const size_t Length = At - From;
+    return Length > 0 && Length <= MaxDigits && (Length == 1 || Name[From] != '0');
+  };
+  static constexpr std::string_view Stamp = "9999-99-99_99-99-99_mission";
   if (Name.size() < Stamp.size()) return false;
   for (size_t i = 0; i < Stamp.size(); ++i) {
     if (Stamp[i] == '9' ? !Digit(Name[i]) : Name[i] != Stamp[i]) return false;
   }
+  // Month, day, hour, minute, second (60 for a leap second, as struct tm allows).
+  if (!Field(5, 1, 12) || !Field(8, 1, 31) || !Field(11, 0, 23) || !Field(14, 0, 59) || !Field(17, 0, 60)) {
+    return false;
+  }
   size_t At = Stamp.size();
-  if (!Digits(At)) return false;
-  int32_t Number = 1;
+  int64_t Mission = 0, Count = 1;
+  if (!Number(At, 10, Mission) || Mission > INT32_MAX) return false;
   if (At < Name.size() && Name[At] == '-') {
-    const size_t From = ++At;
-    if (!Digits(At)) return false;
-    Number = std::stoi(Name.substr(From, At - From));
-    if (Number < 2) return false;
+    ++At;
+    if (!Number(At, 3, Count) || Count < 2) return false;
   }
   if (Name.compare(At, std::string::npos, ".kvr") != 0) return false;
-  if (Order) *Order = {Name.substr(0, 19), Number};
+  if (Order) *Order = {Name.substr(0, 19), static_cast<int32_t>(Count)};
   return true;
 }
 

@@ -14,10 +14,12 @@
 #include "platform/Win1257.h"
 #include "render/DXDirect3DSprites.h"
 #include "shell/Form1.h"
+#include "shell/ReplayMain.h"
 #include "shell/GameState.h"
 #include "shell/ReplayWriter.h"
 #include "shell/XSTimer.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace korvala {
 namespace {
@@ -351,6 +353,42 @@ TEST_F(ReplayTest, ANoticeOnAFreeTickerShowsAtOnceAndAHeldOneEndsWithTheMission)
   R.Form.FormDestroy();
 }
 
+// A notice belongs to a running mission's ticker: one sent in the menus, before any
+// mission, in the pause menu or on the statistics, is dropped and never shows when a
+// mission starts or goes on, even where the ticker is free for it.
+TEST_F(ReplayTest, ANoticeInTheMenusIsDropped) {
+  TFormRig R(kNearWrap);
+  Create(R);
+  const auto NeverShown = [&](const std::string& Text) {
+    for (int Frame = 0; Frame < 150; ++Frame) {
+      R.Form.Hud.FInfoTick = R.Clock.TickCount() - 3000;  // the ticker free at every frame
+      Fly(R, 1);
+      ASSERT_NE(R.Form.Hud.FInfoText, Text) << "frame " << Frame;
+    }
+  };
+  R.Form.FormNotice("before any mission");
+  EXPECT_EQ(R.Form.Hud.FInfoText, "");
+  Launch(R, 2, 5);
+  NeverShown("before any mission");
+
+  R.Form.FormKeyDown(VK_ESCAPE, 0);  // paused into the main menu
+  R.Form.FormNotice("in the pause menu");
+  R.Clock.Advance(5000);
+  R.Form.DoFrame(nullptr);
+  EXPECT_NE(R.Form.Hud.FInfoText, "in the pause menu");
+  R.Form.FormKeyDown(VK_ESCAPE, 0);  // goes on
+  NeverShown("in the pause menu");
+
+  R.Form.Flow.FMode = mdMenus;  // the mission ends into the statistics
+  R.Form.Flow.FScreen = scStatistics;
+  R.Form.FormNotice("on the statistics");
+  R.Clock.Advance(5000);
+  R.Form.DoFrame(nullptr);
+  Launch(R, 3, 6);
+  NeverShown("on the statistics");
+  R.Form.FormDestroy();
+}
+
 TEST(ScreenshotNoticeTest, NamesTheFileOrSaysItWasNotSaved) {
   EXPECT_EQ(ScreenshotNotice("/a/b/2026-12-12_23-01-02.png", ""), W1257("Ekrānattēls saglabāts: 2026-12-12_23-01-02.png"));
   EXPECT_EQ(ScreenshotNotice("", "disk full"), W1257("Ekrānattēls nav saglabāts!"));
@@ -498,6 +536,43 @@ TEST_F(ReplayTest, FileRoundTripsAndRefusesDamage) {
   EXPECT_THROW(DecodeTape(DecodeReplay(ShortData.data(), ShortData.size())), TReplayError);
 }
 
+// A recording made by another game version plays back as any other and says which
+// version made it, in the warning before it and in the message of a mismatch.
+TEST(ReplayMainTest, ARecordingOfAnotherVersionSaysWhichVersionMadeIt) {
+  TReplayFile File = ReadReplayFile(KORVALA_SOURCE_DIR "/tests/replays/mission2.kvr");
+  File.GameVersion = "0.1";
+  test::TTempDir Dir;
+  const auto Write = [&](const std::string& Name, const TReplayFile& F) {
+    const std::vector<uint8_t> Data = EncodeReplay(F);
+    Dir.Write(Name, std::string(Data.begin(), Data.end()));
+    return Dir.File(Name);
+  };
+  const std::string Same = Write("same.kvr", File);
+  File.EndDigest ^= 1;
+  const std::string Different = Write("different.kvr", File);
+  // Playback reads paka.pak from the working folder, as the game does.
+  const std::filesystem::path Previous = std::filesystem::current_path();
+  std::filesystem::current_path(KORVALA_BINARY_DIR);
+  const std::string Note = std::string("recorded by game version 0.1 (this is ") + kGameVersion + ")";
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int SameStatus = ReplayMain(Same, true, true);
+  const std::string SameErr = testing::internal::GetCapturedStderr();
+  testing::internal::CaptureStderr();
+  const int DifferentStatus = ReplayMain(Different, true, true);
+  const std::string DifferentErr = testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+  std::filesystem::current_path(Previous);
+
+  EXPECT_EQ(SameStatus, 0) << SameErr;
+  EXPECT_NE(SameErr.find(Note), std::string::npos) << SameErr;
+  EXPECT_EQ(DifferentStatus, 1) << DifferentErr;
+  EXPECT_NE(DifferentErr.find("ends in another state than its recording (recorded by game version 0.1, this is " +
+                              std::string(kGameVersion) + ")"),
+            std::string::npos)
+      << DifferentErr;
+}
+
 std::vector<std::string> FileNames(const std::string& Folder) {
   std::vector<std::string> Names;
   for (const auto& Entry : std::filesystem::directory_iterator(FsPath(Folder))) {
@@ -516,7 +591,20 @@ TEST(ReplayWriterTest, NamesItMakesAndTheirOrder) {
       {"2026-12-13_09-15-02_mission3.kvr", true, 1},
       {"2026-12-13_09-15-02_mission3-2.kvr", true, 2},
       {"2026-12-13_09-15-02_mission12-999.kvr", true, 999},
+      {"2026-12-13_09-15-02_mission0.kvr", true, 1},
       {"2026-12-13_09-15-02_mission3-1.kvr", false, 0},  // the writer starts at -2
+      {"2026-12-13_09-15-02_mission3-1000.kvr", false, 0},  // nor goes past 999
+      // Numbers with a leading zero, dates no clock shows: a player's names.
+      {"2019-01-01_10-00-00_mission03.kvr", false, 0},
+      {"2026-12-13_09-15-02_mission00.kvr", false, 0},
+      {"2026-12-13_09-15-02_mission3-02.kvr", false, 0},
+      {"2026-13-01_09-15-02_mission3.kvr", false, 0},
+      {"2026-12-00_09-15-02_mission3.kvr", false, 0},
+      {"2026-12-13_24-15-02_mission3.kvr", false, 0},
+      {"2026-12-13_09-60-02_mission3.kvr", false, 0},
+      {"2026-12-13_09-15-61_mission3.kvr", false, 0},
+      {"2026-12-13_09-15-02_mission99999999999.kvr", false, 0},
+      {"2026-12-13_09-15-02_mission-1.kvr", false, 0},
       {"2026-12-13_09-15-02_mission3-.kvr", false, 0},
       {"2026-12-13_09-15-02_mission.kvr", false, 0},
       {"2026-12-13_09-15-02_mission3.kvr.part", false, 0},
@@ -534,6 +622,7 @@ TEST(ReplayWriterTest, NamesItMakesAndTheirOrder) {
       EXPECT_EQ(Order.second, C.Number) << C.Name;
     }
   }
+  EXPECT_TRUE(IsRecordedReplayName("1998-12-31_23-59-60_mission5.kvr"));  // a leap second
 }
 
 // The folder keeps the player's own files and the newest recordings, oldest removed
@@ -550,14 +639,16 @@ TEST(ReplayWriterTest, KeepsThePlayersFilesAndTheNewestRecordings) {
     std::vector<std::string> Old;
     for (int i = 0; i < 30; ++i) {
       char Name[64];
-      std::snprintf(Name, sizeof Name, "2000-01-01_00-00-%02d_mission%d.kvr", i, i % 6);
+      std::snprintf(Name, sizeof Name, "2020-01-01_00-00-%02d_mission%d.kvr", i, i % 6);
       Old.push_back(Name);
-      std::snprintf(Name, sizeof Name, "2000-01-01_00-00-%02d_mission%d-2.kvr", i, i % 6);
+      std::snprintf(Name, sizeof Name, "2020-01-01_00-00-%02d_mission%d-2.kvr", i, i % 6);
       Old.push_back(Name);
     }
     for (const std::string& Name : Old) std::ofstream(Folder + "/" + Name) << "old";
     std::ofstream(Folder + "/best-run.kvr") << "kept";
     std::ofstream(Folder + "/notes.txt") << "kept";
+    // Named like a recording, but not as the writer names one, and older than all.
+    std::ofstream(Folder + "/2019-01-01_10-00-00_mission03.kvr") << "kept";
     {
       TReplayWriter Writer(Folder, Dir.File("none.pak"), C.Keep);
       TReplayFile File;
@@ -568,9 +659,10 @@ TEST(ReplayWriterTest, KeepsThePlayersFilesAndTheNewestRecordings) {
     std::vector<std::string> Expected(Old.end() - static_cast<long>(C.Recordings - 1), Old.end());
     Expected.push_back("best-run.kvr");
     Expected.push_back("notes.txt");
+    Expected.push_back("2019-01-01_10-00-00_mission03.kvr");
     std::vector<std::string> Names = FileNames(Folder);
     const auto New = std::find_if(Names.begin(), Names.end(), [](const std::string& N) {
-      return N.rfind("2000-", 0) != 0 && IsRecordedReplayName(N);
+      return N.rfind("2020-", 0) != 0 && IsRecordedReplayName(N);
     });
     ASSERT_NE(New, Names.end()) << "keep " << C.Keep;
     EXPECT_NE(New->find("_mission4.kvr"), std::string::npos);
