@@ -151,8 +151,8 @@ void TForm1::DrawMenuScreen() {
                 static_cast<float>(Menus.FMouseY - 10));
 }
 
-// During play the mouse does nothing: the menu screen last shown is still in Flow.FScreen,
-// and a stray click must not restart the mission or end the program.
+// The pointer's place and the menu item under it, kept during play as well (see below);
+// clicks in play are ignored by FormMouseUp.
 void TForm1::FormMouseMove(TShiftState Shift, int32_t X, int32_t Y) {
   std::lock_guard Lock(FLock);
   TTapeItem Event;

@@ -148,7 +148,7 @@ class TForm1 : public TComponent, public IFormEvents, private IGameSounds {
   void EndMission(TScreenId Screen);
   void Play(TSound Sound) override;  // the tape hears it
   void DrawFrame();                          // DoFrame's work, under the lock
-  // Notices waiting for the ticker (frontend/Hud.cpp). The held ones are no game state:
+  // Notices waiting for the ticker (shell/Notices.cpp). The held ones are no game state:
   // a notice reaches the game, and the tape, only when PutNotice shows it.
   bool TickerBusy() const;                 // a text of the mission's is still shown
   bool HoldNotice(const std::string& Text);  // true: it waits; the lock is held
