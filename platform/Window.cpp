@@ -424,8 +424,14 @@ void TAppWindow::Run(IFormEvents& Events) {
   bool Closed = false;
   SDL_Event E;
   while (!Closed) {
-    // While a controller's stick moves the cursor, the loop wakes often enough to move it.
-    if (!(FImpl->Pads->Pushed() ? SDL_WaitEventTimeout(&E, 15) : SDL_WaitEvent(&E))) {
+    // A forgiven focus loss is watched: the focus may rest on nobody for a moment and
+    // only then reach another program's window (Wine answers so), which counts at once.
+    const bool WatchFocus = FImpl->LossForgiven && FImpl->InFocusGrace();
+    if (WatchFocus && FocusWentToAnotherWindow(FImpl->Window).value_or(false)) FImpl->LossForgiven = false;
+    // While a controller's stick moves the cursor, or a forgiven loss is watched, the loop
+    // wakes often enough for it.
+    const bool Often = FImpl->Pads->Pushed() || WatchFocus;
+    if (!(Often ? SDL_WaitEventTimeout(&E, WatchFocus ? 5 : 15) : SDL_WaitEvent(&E))) {
       FImpl->Pads->Step(Events, SDL_GetTicks());
       continue;
     }

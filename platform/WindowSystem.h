@@ -1,7 +1,7 @@
 // The game window's ties to the window system below SDL, where SDL does not reach:
 // on X11 (WindowSystemPosix.cpp) a window destroyed from outside, the window manager,
 // where the focus went and a full-screen window kept over the display; on Windows
-// (WindowSystemWindows.cpp) SDL does it all and these have little to do.
+// (WindowSystemWindows.cpp) SDL does the rest, and only where the focus went is ours.
 // For platform/Window.cpp only.
 #pragma once
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # korvala.exe under Wine on Xvfb, unpacked from the zip into a folder named "Spēles":
 # the intro shows, profile 3 is chosen with the mouse, the mails, the answer and the
-# launch start a mission, which is photographed; Escape and the exit item end the game
+# launch start a mission, which is photographed; F11 alone keeps it going, F11 and at
+# once another program's window pauses it; Escape and the exit item end the game
 # with status 0; config.ini beside korvala.exe holds the profile, and the replay the
 # game wrote matches when the Linux build plays it.
 # Usage: tests/windows/e2e.sh BUILD_WINDOWS_DIR LINUX_BUILD_DIR [PHOTO]
@@ -18,6 +19,7 @@ WAIT_S="${E2E_WAIT:-60}"
 SCRATCH=$(mktemp -d)
 cleanup() {
   [ -z "${GAME_PID:-}" ] || kill "$GAME_PID" 2>/dev/null || true
+  [ -z "${NOTEPAD_PID:-}" ] || kill "$NOTEPAD_PID" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
   [ -z "${XVFB_PID:-}" ] || kill "$XVFB_PID" 2>/dev/null || true
   rm -rf "$SCRATCH"
@@ -32,6 +34,12 @@ WORK=$PROG
 [ -f "$PROG/korvala.exe" ] || fail "korvala.exe is not in the zip"
 
 start_display
+# Another program's window for the focus to go to: Wine's notepad, a Windows program.
+wine notepad >/dev/null 2>&1 &
+NOTEPAD_PID=$!
+OTHER=""
+wait_for 'OTHER=$(xdotool search --onlyvisible --name "Notepad" 2>/dev/null | head -n 1 || true); [ -n "$OTHER" ]' \
+  "notepad did not show"
 # The frame counters every 5 s and the time to the first frame, for the figures below.
 (cd "$PROG" && KORVALA_FRAME_STATS=1 KORVALA_STARTUP_TRACE=1 exec wine ./korvala.exe) \
   >"$WORK/stdout" 2>"$WORK/stderr" &
@@ -63,6 +71,85 @@ sleep 10
 cpu_percent=$(( ($(cpu) - before) * 100 / $(getconf CLK_TCK) / 10 ))
 stats=$(tail -n +"$((lines + 1))" "$WORK/stderr" | grep -a '^Korvala frames:' | tail -n 1)
 [ -z "$PHOTO" ] || import -window root -crop "$(picture_area)" +repage "$PHOTO"
+
+# A full-screen switch alone keeps the mission going; the switch and at once another
+# program's window (Wine's notepad) pauses it at the next frame, not once the 1.5 s in
+# which a switch's own focus flicker is forgiven are over. The screen's middle lies in
+# the picture both windowed and in full screen.
+middle_sum() { import -window root -crop 300x200+362+284 +repage -depth 8 rgb:- 2>/dev/null | md5sum; }
+mission_running() {
+  local a b
+  a=$(middle_sum)
+  sleep 0.4  # the time over which a running mission changes the picture
+  b=$(middle_sum)
+  [ "$a" != "$b" ]
+}
+wait_running() {  # $1 = 1: until running, 0: until standing still; at most $2 seconds
+  for _ in $(seq $(($2 * 2))); do
+    if mission_running; then [ "$1" = 1 ] && return 0; else [ "$1" = 0 ] && return 0; fi
+  done
+  return 1
+}
+# Back to the game as a player comes back: a click on it (in the corner, where no menu
+# item lies), which makes Wine activate it, and the X focus for the keys that follow.
+back_to_game() {
+  xdotool mousemove 4 4 click 1
+  xdotool windowfocus --sync "$WIN" >/dev/null 2>&1 || true
+  wait_for '[ "$(xdotool getwindowfocus)" = "$WIN" ]' "the focus did not come back to the game"
+}
+xdotool keydown --window "$WIN" z 2>/dev/null || xdotool keydown z  # fire all along, to live through it
+press F11
+wait_geometry "1024x768+0+0"
+sleep 1.6  # past the forgiven time of the switch's own focus flicker
+wait_running 1 3 || fail "the switch to full screen paused the mission"
+press F11
+wait_geometry "800x600+112+84"
+wait_running 1 5 || fail "the switch back to the window paused the mission"
+# Under Wine a focus loss reaches the game 0.2-0.5 s after the X focus moved, and may
+# come first as a loss to nobody, which is forgiven and then watched until the focus
+# settles. So pairs of photographs 0.4 s apart are taken from the focus change on: the
+# mission must stand still in a pair that begins within 1.3 s of F11. A wrongly forgiven
+# loss keeps it running to 1.5 s after F11, so every such pair would differ. A try
+# whose focus change came later than 0.8 s after F11 tells nothing and is made again.
+ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+paused=""
+for try in 1 2 3 4 5 6; do
+  t0=$(date +%s%N)
+  press F11
+  wait_geometry "1024x768+0+0"
+  xdotool windowfocus "$OTHER"
+  took_focus=$(ms_since "$t0")
+  still_at=""
+  while [ "$(ms_since "$t0")" -lt 1300 ]; do
+    pair_at=$(ms_since "$t0")
+    a=$(middle_sum)
+    sleep 0.4  # the time over which a running mission changes the picture
+    b=$(middle_sum)
+    if [ "$a" = "$b" ]; then still_at=$pair_at; break; fi
+  done
+  if [ -n "$still_at" ]; then
+    echo "focus: F11, notepad focused $took_focus ms after it; still in the photographs from $still_at ms after F11"
+    paused=1
+    break
+  fi
+  [ "$took_focus" -gt 800 ] || fail "leaving the window for another program right after F11 did not pause the mission"
+  echo "focus: try $try: the focus moved $took_focus ms after F11, again"
+  back_to_game
+  sleep 1.6  # past the forgiven time, so that this try's pause, if any, has come
+  mission_running || press Escape  # a pause of this try: go on
+  press F11
+  wait_geometry "800x600+112+84"
+  wait_running 1 5 || fail "the mission did not go on after try $try"
+done
+[ -n "$paused" ] || fail "no try was quick enough to tell"
+back_to_game
+sleep 1  # a second back in the window, in which a wrong resume would show
+! mission_running || fail "the mission went on without Escape"
+press Escape
+wait_running 1 5 || fail "Escape did not go on with the paused mission"
+press F11
+wait_geometry "800x600+112+84"
+xdotool keyup --window "$WIN" z 2>/dev/null || xdotool keyup z
 press Escape                       # pause: the main menu with "Turpināt"
 wait_still "Escape did not pause the mission"
 click_picture 560 450 "exit"       # "Iziet": the end
