@@ -8,23 +8,6 @@ source "$(dirname "$0")/lib.sh"
 start_display 1280x800
 OX=240 OY=100  # the centred 800 x 600 window
 
-# The middle of the screen changes by itself within 0.4 s: a mission runs there.
-middle_sum() { import -window root -crop 300x200+490+300 +repage -depth 8 rgb:- 2>/dev/null | md5sum; }
-mission_running() {
-  local a b
-  a=$(middle_sum)
-  sleep 0.4  # the time over which a running mission changes the picture
-  b=$(middle_sum)
-  [ "$a" != "$b" ]
-}
-# Waits up to $2 seconds for the mission to be running ($1 = 1) or standing still (0).
-wait_running() {
-  for _ in $(seq $(($2 * 2))); do
-    if mission_running; then [ "$1" = 1 ] && return 0; else [ "$1" = 0 ] && return 0; fi
-  done
-  return 1
-}
-
 run_case() {
   CASE="$1"
   xmessage -geometry +0+0 "another program" &
@@ -40,16 +23,16 @@ run_case() {
   click_intro                     # skips the intro
   launch_first_mission
   xdotool keydown z      # the plane fires all along, so that it lives through the test
-  wait_running 1 5 || fail "$CASE: the mission does not run"
+  wait_middle_running 1 5 || fail "$CASE: the mission does not run"
 
   # The switch alone: the mission goes on.
   press F11
   wait_geometry "1280x800+0+0"
   sleep 1.6  # past the 1.5 s in which a switch's focus flicker is forgiven
-  wait_running 1 2 || fail "$CASE: the switch to full screen paused the mission"
+  wait_middle_running 1 2 || fail "$CASE: the switch to full screen paused the mission"
   press F11
   wait_geometry "800x600+$OX+$OY"
-  wait_running 1 5 || fail "$CASE: the switch back to the window paused the mission"
+  wait_middle_running 1 5 || fail "$CASE: the switch back to the window paused the mission"
 
   # The switch, and at once another window: the mission pauses at the next frame, not
   # once the time a switch's own focus flicker is forgiven (1.5 s from F11) is over. Two
@@ -85,10 +68,10 @@ run_case() {
     xdotool windowfocus --sync "$WIN" 2>/dev/null || true
     [ "$CASE" = openbox ] && xdotool windowactivate "$WIN" 2>/dev/null || true
     sleep 1.6  # past the forgiven flicker, so that this try's pause, if any, has come
-    mission_running || press Escape  # a pause of this try: go on
+    middle_running || press Escape  # a pause of this try: go on
     press F11
     wait_geometry "800x600+$OX+$OY"
-    wait_running 1 5 || fail "$CASE: the mission did not go on after try $try"
+    wait_middle_running 1 5 || fail "$CASE: the mission did not go on after try $try"
   done
   [ -n "$paused" ] || fail "$CASE: no try was quick enough to tell"
   xdotool keyup z
@@ -97,11 +80,11 @@ run_case() {
   [ "$CASE" = openbox ] && xdotool windowactivate "$WIN" 2>/dev/null || true
   wait_for '[ "$(xdotool getwindowfocus)" = "$WIN" ]' "the focus did not come back to the game"
   sleep 1  # a second back in the window, in which a wrong resume would show
-  ! mission_running || fail "$CASE: the mission went on without Escape"
+  ! middle_running || fail "$CASE: the mission went on without Escape"
   press Escape
-  wait_running 1 3 || fail "$CASE: Escape did not go on with the paused mission"
+  wait_middle_running 1 3 || fail "$CASE: Escape did not go on with the paused mission"
   press Escape  # the pause menu again; "Iziet" ends the game
-  wait_running 0 5 || fail "$CASE: Escape did not pause the mission"
+  wait_middle_running 0 5 || fail "$CASE: Escape did not pause the mission"
   press F11
   wait_geometry "800x600+$OX+$OY"
   click_picture 560 450 "exit"

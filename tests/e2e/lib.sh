@@ -36,11 +36,13 @@ wait_until() {
 # The same, failing the test with "$2" when the condition does not come.
 wait_for() { wait_until "$1" "${3:-}" || fail "${CASE:+$CASE: }$2 (waited ${3:-$WAIT_S} s)"; }
 
-# Starts Xvfb with a screen of $1 (WxH, 1024x768 when not given).
+# Starts Xvfb with a screen of $1 (WxH, 1024x768 when not given); SCREEN_W and
+# SCREEN_H hold its size.
 start_display() {
-  local fd_file
+  local fd_file size=${1:-1024x768}
+  SCREEN_W=${size%x*} SCREEN_H=${size#*x}
   fd_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 3>"$fd_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fd_file" >/dev/null 2>&1 &
   XVFB_PID=$!
   wait_for '[ -s "$fd_file" ]' "Xvfb did not start"
   export DISPLAY=":$(cat "$fd_file")"
@@ -108,6 +110,28 @@ picture_colour() {
 # A fingerprint of every pixel of the picture's area: a cursor moved by one pixel
 # changes it.
 picture_sum() { import -window root -crop "$(picture_area)" +repage -depth 8 rgb:- 2>/dev/null | md5sum; }
+
+# A fingerprint of 300 x 200 pixels in the screen's middle, which lies in the picture
+# both in a centred window and in full screen.
+middle_sum() {
+  import -window root -crop "300x200+$((SCREEN_W / 2 - 150))+$((SCREEN_H / 2 - 100))" +repage -depth 8 rgb:- \
+    2>/dev/null | md5sum
+}
+# The screen's middle changes by itself within 0.4 s: a mission runs there.
+middle_running() {
+  local a b
+  a=$(middle_sum)
+  sleep 0.4  # the time over which a running mission changes the picture
+  b=$(middle_sum)
+  [ "$a" != "$b" ]
+}
+# Waits up to $2 seconds for the mission to be running ($1 = 1) or standing still (0).
+wait_middle_running() {
+  for _ in $(seq $(($2 * 2))); do
+    if middle_running; then [ "$1" = 1 ] && return 0; else [ "$1" = 0 ] && return 0; fi
+  done
+  return 1
+}
 
 # The picture stands still for 0.4 s: a menu screen, not a running mission, which moves
 # at every frame. Sets PICTURE to its fingerprint.

@@ -74,22 +74,8 @@ stats=$(tail -n +"$((lines + 1))" "$WORK/stderr" | grep -a '^Korvala frames:' | 
 
 # A full-screen switch alone keeps the mission going; the switch and at once another
 # program's window (Wine's notepad) pauses it at the next frame, not once the 1.5 s in
-# which a switch's own focus flicker is forgiven are over. The screen's middle lies in
-# the picture both windowed and in full screen.
-middle_sum() { import -window root -crop 300x200+362+284 +repage -depth 8 rgb:- 2>/dev/null | md5sum; }
-mission_running() {
-  local a b
-  a=$(middle_sum)
-  sleep 0.4  # the time over which a running mission changes the picture
-  b=$(middle_sum)
-  [ "$a" != "$b" ]
-}
-wait_running() {  # $1 = 1: until running, 0: until standing still; at most $2 seconds
-  for _ in $(seq $(($2 * 2))); do
-    if mission_running; then [ "$1" = 1 ] && return 0; else [ "$1" = 0 ] && return 0; fi
-  done
-  return 1
-}
+# which a switch's own focus flicker is forgiven are over.
+#
 # Back to the game as a player comes back: a click on it (in the corner, where no menu
 # item lies), which makes Wine activate it, and the X focus for the keys that follow.
 back_to_game() {
@@ -101,10 +87,10 @@ xdotool keydown --window "$WIN" z 2>/dev/null || xdotool keydown z  # fire all a
 press F11
 wait_geometry "1024x768+0+0"
 sleep 1.6  # past the forgiven time of the switch's own focus flicker
-wait_running 1 3 || fail "the switch to full screen paused the mission"
+wait_middle_running 1 3 || fail "the switch to full screen paused the mission"
 press F11
 wait_geometry "800x600+112+84"
-wait_running 1 5 || fail "the switch back to the window paused the mission"
+wait_middle_running 1 5 || fail "the switch back to the window paused the mission"
 # Under Wine a focus loss reaches the game 0.2-0.5 s after the X focus moved, and may
 # come first as a loss to nobody, which is forgiven and then watched until the focus
 # settles. So pairs of photographs 0.4 s apart are taken from the focus change on: the
@@ -136,17 +122,17 @@ for try in 1 2 3 4 5 6; do
   echo "focus: try $try: the focus moved $took_focus ms after F11, again"
   back_to_game
   sleep 1.6  # past the forgiven time, so that this try's pause, if any, has come
-  mission_running || press Escape  # a pause of this try: go on
+  middle_running || press Escape  # a pause of this try: go on
   press F11
   wait_geometry "800x600+112+84"
-  wait_running 1 5 || fail "the mission did not go on after try $try"
+  wait_middle_running 1 5 || fail "the mission did not go on after try $try"
 done
 [ -n "$paused" ] || fail "no try was quick enough to tell"
 back_to_game
 sleep 1  # a second back in the window, in which a wrong resume would show
-! mission_running || fail "the mission went on without Escape"
+! middle_running || fail "the mission went on without Escape"
 press Escape
-wait_running 1 5 || fail "Escape did not go on with the paused mission"
+wait_middle_running 1 5 || fail "Escape did not go on with the paused mission"
 press F11
 wait_geometry "800x600+112+84"
 xdotool keyup --window "$WIN" z 2>/dev/null || xdotool keyup z
