@@ -63,15 +63,6 @@ shop=$(picture_colour)
 differs "$mails" "$shop" "answer"
 click_picture 700 565 "launch"     # launch: the mission runs
 wait_moving "the mission does not run"
-# Ten seconds of play: the process's CPU (Wine's own threads included) and the frames.
-cpu() { awk '{print $14 + $15}' "/proc/$GAME_PID/stat"; }
-before=$(cpu)
-lines=$(wc -l <"$WORK/stderr")
-sleep 10
-cpu_percent=$(( ($(cpu) - before) * 100 / $(getconf CLK_TCK) / 10 ))
-stats=$(tail -n +"$((lines + 1))" "$WORK/stderr" | grep -a '^Korvala frames:' | tail -n 1)
-[ -z "$PHOTO" ] || import -window root -crop "$(picture_area)" +repage "$PHOTO"
-
 # A full-screen switch alone keeps the mission going; the switch and at once another
 # program's window (Wine's notepad) pauses it at the next frame, not once the 1.5 s in
 # which a switch's own focus flicker is forgiven are over.
@@ -83,7 +74,9 @@ back_to_game() {
   xdotool windowfocus --sync "$WIN" >/dev/null 2>&1 || true
   wait_for '[ "$(xdotool getwindowfocus)" = "$WIN" ]' "the focus did not come back to the game"
 }
-xdotool keydown --window "$WIN" z 2>/dev/null || xdotool keydown z  # fire all along, to live through it
+# The focus checks come first in the mission, while the plane (firing all along) is sure
+# to live: a mission that ended would also stand still.
+xdotool keydown z
 press F11
 wait_geometry "1024x768+0+0"
 sleep 1.6  # past the forgiven time of the switch's own focus flicker
@@ -128,6 +121,7 @@ for try in 1 2 3 4 5 6; do
   wait_middle_running 1 5 || fail "the mission did not go on after try $try"
 done
 [ -n "$paused" ] || fail "no try was quick enough to tell"
+xdotool keyup z
 back_to_game
 sleep 1  # a second back in the window, in which a wrong resume would show
 ! middle_running || fail "the mission went on without Escape"
@@ -135,7 +129,18 @@ press Escape
 wait_middle_running 1 5 || fail "Escape did not go on with the paused mission"
 press F11
 wait_geometry "800x600+112+84"
-xdotool keyup --window "$WIN" z 2>/dev/null || xdotool keyup z
+
+# Ten seconds of play: the process's CPU (Wine's own threads included) and the frames.
+cpu() { awk '{print $14 + $15}' "/proc/$GAME_PID/stat"; }
+before=$(cpu)
+lines=$(wc -l <"$WORK/stderr")
+xdotool keydown z
+sleep 10
+xdotool keyup z
+cpu_percent=$(( ($(cpu) - before) * 100 / $(getconf CLK_TCK) / 10 ))
+stats=$(tail -n +"$((lines + 1))" "$WORK/stderr" | grep -a '^Korvala frames:' | tail -n 1)
+[ -z "$PHOTO" ] || import -window root -crop "$(picture_area)" +repage "$PHOTO"
+
 press Escape                       # pause: the main menu with "Turpināt"
 wait_still "Escape did not pause the mission"
 click_picture 560 450 "exit"       # "Iziet": the end
