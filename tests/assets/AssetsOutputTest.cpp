@@ -15,17 +15,17 @@ namespace {
 namespace fs = std::filesystem;
 using test::TTempDir;
 
-constexpr const char* kTool = KORVALA_BINARY_DIR "/tools/assets/assets";
-constexpr const char* kFontFile = KORVALA_BINARY_DIR "/tools/assets/font.fnt";
+using test::kAssetsFont;
+using test::kAssetsTool;
 
 TEST(AssetsOutput, TheFontCannotBeTheOutput) {
   TTempDir Dir;
-  fs::copy_file(kFontFile, Dir.File("font.fnt"));
+  fs::copy_file(kAssetsFont, Dir.File("font.fnt"));
   const std::string Font = Dir.Read("font.fnt");
   fs::create_symlink(Dir.File("font.fnt"), Dir.File("link.pak"));
   fs::create_hard_link(Dir.File("font.fnt"), Dir.File("hard.pak"));
   for (const char* Out : {"font.fnt", "link.pak", "hard.pak"}) {
-    const test::TToolRun Run = test::RunTool(kTool, {Dir.File(Out), "--font", Dir.File("font.fnt")}, Dir.Path());
+    const test::TToolRun Run = test::RunTool(kAssetsTool, {Dir.File(Out), "--font", Dir.File("font.fnt")}, Dir.Path());
     EXPECT_EQ(Run.Status, 1) << Out;
     EXPECT_NE(Run.Err.find("is the input"), std::string::npos) << Out << ": " << Run.Err;
     EXPECT_TRUE(Dir.Read("font.fnt") == Font) << Out;
@@ -43,7 +43,7 @@ TEST(AssetsOutput, AFailedWriteLeavesTheOldPackageAndNoTemporary) {
   fs::create_symlink(Dir.File("victim.txt"), Dir.File("out/paka.pak.tmp"));
   const auto Before = test::FolderNames(Dir.File("out"));
   const test::TToolRun Run =
-      test::RunToolWithFileLimit(kTool, {Dir.File("out/paka.pak"), "--font", kFontFile}, Dir.Path(), 64);
+      test::RunToolWithFileLimit(kAssetsTool, {Dir.File("out/paka.pak"), "--font", kAssetsFont}, Dir.Path(), 64);
   EXPECT_EQ(Run.Status, 1);
   EXPECT_NE(Run.Err.find("cannot write"), std::string::npos) << Run.Err;
   EXPECT_TRUE(Dir.Read("out/paka.pak") == "the old package");

@@ -27,8 +27,8 @@ namespace {
 
 using test::TTempDir;
 
-constexpr const char* kTool = KORVALA_BINARY_DIR "/tools/assets/assets";
-constexpr const char* kFontFile = KORVALA_BINARY_DIR "/tools/assets/font.fnt";
+using test::kAssetsFont;
+using test::kAssetsTool;
 constexpr const char* kBuiltPackage = KORVALA_BINARY_DIR "/paka.pak";
 
 std::string ReadFile(const std::string& Name) {
@@ -92,7 +92,7 @@ TEST(AssetsPackage, HoldsExactlyWhatStartUpLoads) {
     EXPECT_FALSE(Bytes.empty()) << Path;
   }
   EXPECT_EQ(Held, Expected);
-  EXPECT_EQ(Built().at(kFontEntry), ReadFile(kFontFile)) << "the font entry is the font the build rasterised";
+  EXPECT_EQ(Built().at(kFontEntry), ReadFile(kAssetsFont)) << "the font entry is the font the build rasterised";
   EXPECT_LT(std::filesystem::file_size(kBuiltPackage), 25u * 1024 * 1024);
 }
 
@@ -276,14 +276,14 @@ TEST(AssetsPackage, SoundsAreAudible16BitPcmWaves) {
 }
 
 test::TToolRun Assets(const TTempDir& Dir, const std::vector<std::string>& Args) {
-  return test::RunTool(kTool, Args, Dir.Path());
+  return test::RunTool(kAssetsTool, Args, Dir.Path());
 }
 
 // A second run, into a fresh folder, writes the package the build wrote byte for
 // byte; its dump holds every entry as a file and a sample of the font.
 TEST(AssetsTool, RunsAgainToTheSameBytesAndDumpsEveryEntry) {
   TTempDir Dir;
-  const test::TToolRun Run = Assets(Dir, {Dir.File("paka.pak"), "--font", kFontFile, "--dump", Dir.File("dump")});
+  const test::TToolRun Run = Assets(Dir, {Dir.File("paka.pak"), "--font", kAssetsFont, "--dump", Dir.File("dump")});
   ASSERT_EQ(Run.Status, 0) << Run.Err;
   EXPECT_TRUE(Dir.Read("paka.pak") == ReadFile(kBuiltPackage))
       << "the package differs from the build's paka.pak: the tool is not deterministic, or paka.pak is out of "

@@ -22,7 +22,7 @@ struct TCatalogue {
   std::vector<TMission> Missions;
 };
 
-const TCatalogue& Built() {
+const TCatalogue& BuiltCatalogue() {
   static const TCatalogue Catalogue = [] {
     TCatalogue C;
     BuildCatalogue(C.Mails, C.Missions);
@@ -43,7 +43,7 @@ TEST(Catalogue, ReplacesWhatTheListsHeld) {
 }
 
 TEST(Catalogue, TextsAreWindows1257Bytes) {
-  const TCatalogue& C = Built();
+  const TCatalogue& C = BuiltCatalogue();
   struct Case {
     const std::string& Text;
     const char* Bytes;
@@ -70,7 +70,7 @@ TEST(Catalogue, TextsAreWindows1257Bytes) {
 }
 
 TEST(Catalogue, EveryAnswerBriefsItsMission) {
-  const TCatalogue& C = Built();
+  const TCatalogue& C = BuiltCatalogue();
   struct Case {
     size_t Mail;
     std::vector<std::string> Texts;
@@ -95,7 +95,7 @@ TEST(Catalogue, EveryAnswerBriefsItsMission) {
 }
 
 TEST(Catalogue, BodiesKeepTheirSpacesWhereTheyAreJoined) {
-  const TCatalogue& C = Built();
+  const TCatalogue& C = BuiltCatalogue();
   const std::string& Mail1 = C.Mails[1].Body;
   EXPECT_THAT(Mail1, HasSubstr("uzbrukums, bet rietumos"));
   EXPECT_THAT(Mail1, ::testing::EndsWith("Kuru pusi tu aizsarg\xE2si?"));
@@ -123,7 +123,7 @@ TEST(Catalogue, MissionZeroStepByStep) {
       {"JUMP", 1, 0, 1, {}},
       {"END", 0, 0, 0, {}},
   };
-  const TMission& M = Built().Missions[0];
+  const TMission& M = BuiltCatalogue().Missions[0];
   ASSERT_EQ(M.size(), std::size(Rows));
   for (size_t S = 0; S < M.size(); ++S) {
     SCOPED_TRACE("step " + std::to_string(S));
@@ -139,7 +139,7 @@ TEST(Catalogue, MissionZeroStepByStep) {
 }
 
 TEST(Catalogue, OnlyMissionZeroQueuesGroups) {
-  const std::vector<TMission>& Missions = Built().Missions;
+  const std::vector<TMission>& Missions = BuiltCatalogue().Missions;
   for (size_t M = 1; M < Missions.size(); ++M)
     for (const TMissionStep& S : Missions[M]) EXPECT_TRUE(S.Groups.empty()) << "mission " << M;
 }
@@ -152,7 +152,7 @@ TEST(Catalogue, ProgressStepsAndEnds) {
   const Case Cases[] = {
       {1, "END"}, {2, "END"}, {2, "END"}, {3, "END"}, {4, "END"}, {{}, "END_DEMO"},
   };
-  const std::vector<TMission>& Missions = Built().Missions;
+  const std::vector<TMission>& Missions = BuiltCatalogue().Missions;
   for (size_t M = 0; M < Missions.size(); ++M) {
     SCOPED_TRACE("mission " + std::to_string(M));
     std::vector<size_t> Jumps;
@@ -177,7 +177,7 @@ TEST(Catalogue, SceneryOfTheLastMission) {
       {0, {200, 0, 50, 3, 100, 13}}, {3, {100, 2, 50, 2, 100, 14}}, {5, {100, 0, 50, 0, 75, 15}},
       {7, {100, 0, 50, 0, 50, 15}},  {9, {100, 0, 25, 0, 25, 16}},  {11, {150, 0, 60, 0, 50, 16}},
   };
-  const TMission& M = Built().Missions[5];
+  const TMission& M = BuiltCatalogue().Missions[5];
   for (size_t S = 0; S < M.size(); ++S) {
     const TMissionStep& P = M[S];
     const auto Listed = Rows.find(S);
@@ -190,7 +190,7 @@ TEST(Catalogue, SceneryOfTheLastMission) {
 }
 
 TEST(Catalogue, NoStepStartsEntered) {
-  const std::vector<TMission>& Missions = Built().Missions;
+  const std::vector<TMission>& Missions = BuiltCatalogue().Missions;
   for (size_t M = 0; M < Missions.size(); ++M)
     for (size_t S = 0; S < Missions[M].size(); ++S)
       EXPECT_FALSE(Missions[M][S].Started) << "mission " << M << " step " << S;
@@ -204,7 +204,7 @@ TMissionStep Step(const char* Kind, int32_t Duration) {
 }
 
 TEST(Catalogue, CheckMissionAcceptsTheCampaignAndTimedEnds) {
-  const std::vector<TMission>& Missions = Built().Missions;
+  const std::vector<TMission>& Missions = BuiltCatalogue().Missions;
   for (size_t M = 0; M < Missions.size(); ++M) EXPECT_NO_THROW(CheckMission(Missions[M], M));
   EXPECT_NO_THROW(CheckMission({Step("", 1), Step("END", 0)}, 0));
   EXPECT_NO_THROW(CheckMission({Step("", 0), Step("ATTACK", 500), Step("END_DEMO", 10000)}, 0));

@@ -68,7 +68,7 @@ void GiveToChild(const std::string& Path) {
 
 const std::string Bom = "\xEF\xBB\xBF";
 // Longer than the file-size limit below, so that a new copy cannot be written.
-const std::string Original = "[profili]\nprofils=2\n[sound]\nvolume=30\n; " + std::string(1500, '-') +
+const std::string kOriginal = "[profili]\nprofils=2\n[sound]\nvolume=30\n; " + std::string(1500, '-') +
                              "\n[prof1]\ncaption=Anna\nhowfar=1\n[prof2]\ncaption=Berta\nhowfar=3\n";
 
 std::string ProfileChosen(std::string Content) {
@@ -101,7 +101,7 @@ struct TSituation {
   std::function<void(const TTempDir&)> Check = nullptr;  // anything more to look at
 };
 
-void Plain(const TTempDir& Dir, mode_t Mode, bool ToChild, const std::string& Content = Original) {
+void Plain(const TTempDir& Dir, mode_t Mode, bool ToChild, const std::string& Content = kOriginal) {
   Dir.Write("config.ini", Content);
   ASSERT_EQ(chmod(Dir.File("config.ini").c_str(), Mode), 0);
   if (ToChild) GiveToChild(Dir.File("config.ini"));
@@ -117,7 +117,7 @@ TEST(IniFileSituations, NothingIsLostAndNothingIsLeftBehind) {
   const std::set<std::string> Only = {"config.ini"};
   const TSituation Situations[] = {
       {"plain file, mode kept", [](auto& D) { Plain(D, 0640, false); }, false, true, 0, true,
-       Updated(Original), {}, Only,
+       Updated(kOriginal), {}, Only,
        [](auto& D) { EXPECT_EQ(ModeOf(D.File("config.ini")) & 07777, 0640u); }},
       {"temporary left by a killed writer", [](auto& D) {
          Plain(D, 0644, false);
@@ -125,25 +125,25 @@ TEST(IniFileSituations, NothingIsLostAndNothingIsLeftBehind) {
          const pid_t Gone = fork();
          if (Gone == 0) _exit(0);
          waitpid(Gone, nullptr, 0);
-         D.Write("config.ini.tmp-" + std::to_string(Gone) + "-3", Original);
-       }, false, true, 0, true, Updated(Original), {}, {"config.ini", "config.ini.bak"}},
+         D.Write("config.ini.tmp-" + std::to_string(Gone) + "-3", kOriginal);
+       }, false, true, 0, true, Updated(kOriginal), {}, {"config.ini", "config.ini.bak"}},
       {"no file yet", [](auto&) {}, false, true, 0, true, Fresh, {}, Only},
       {"unreadable (mode 0200)", [](auto& D) { Plain(D, 0200, true); }, true, true, 0, false,
-       Original, {"read the current file", "Permission denied"}, Only},
+       kOriginal, {"read the current file", "Permission denied"}, Only},
       {"another user's file (mode 0600)", [](auto& D) { Plain(D, 0600, false); }, true, true, 0,
-       false, Original, {"read the current file", "Permission denied"}, Only},
+       false, kOriginal, {"read the current file", "Permission denied"}, Only},
       {"read-only file (mode 0444)", [](auto& D) { Plain(D, 0444, false); }, false, true, 0, false,
-       Original, {"read-only"}, Only,
+       kOriginal, {"read-only"}, Only,
        [](auto& D) { EXPECT_EQ(ModeOf(D.File("config.ini")) & 07777, 0444u); }},
       {"read-only folder, writable file", [](auto& D) { Plain(D, 0644, true); }, true, false, 0,
-       true, Updated(Original), {}, Only},
+       true, Updated(kOriginal), {}, Only},
       {"read-only folder, no file", [](auto&) {}, true, false, 0, false, "<none>",
        {"create", "Permission denied"}, {}},
       {"symbolic link", [](auto& D) {
          Plain(D, 0600, false);
          fs::rename(D.File("config.ini"), D.File("real.ini"));
          fs::create_symlink("real.ini", D.File("config.ini"));
-       }, false, true, 0, true, Updated(Original), {}, {"config.ini", "real.ini"},
+       }, false, true, 0, true, Updated(kOriginal), {}, {"config.ini", "real.ini"},
        [](auto& D) {
          EXPECT_TRUE(S_ISLNK(ModeOf(D.File("config.ini"))));
          EXPECT_EQ(ModeOf(D.File("real.ini")) & 07777, 0600u);
@@ -154,20 +154,20 @@ TEST(IniFileSituations, NothingIsLostAndNothingIsLeftBehind) {
       {"hard link", [](auto& D) {
          Plain(D, 0644, false);
          fs::create_hard_link(D.File("config.ini"), D.File("other.ini"));
-       }, false, true, 0, true, Updated(Original), {}, {"config.ini", "other.ini"},
+       }, false, true, 0, true, Updated(kOriginal), {}, {"config.ini", "other.ini"},
        [](auto& D) {
-         EXPECT_EQ(D.Read("other.ini"), Updated(Original));
+         EXPECT_EQ(D.Read("other.ini"), Updated(kOriginal));
          // Shorter again: cut to length, both names still one file.
          ASSERT_TRUE(TIniFile(D.File("other.ini")).WriteInteger("prof1", "howfar", 1));
-         EXPECT_EQ(D.Read("config.ini"), ProfileChosen(Original));
+         EXPECT_EQ(D.Read("config.ini"), ProfileChosen(kOriginal));
          EXPECT_EQ(fs::hard_link_count(D.File("config.ini")), 2u);
        }},
       {"file-size limit", [](auto& D) { Plain(D, 0644, false); }, false, true, 1000, false,
-       Original, {"File too large"}, Only},
+       kOriginal, {"File too large"}, Only},
       {"file-size limit, rewritten in place", [](auto& D) { Plain(D, 0644, true); }, true, false,
-       Original.size(), false, ProfileChosen(Original), {"File too large"}, Only},
-      {"byte-order mark", [](auto& D) { Plain(D, 0644, false, Bom + Original); }, false, true, 0,
-       true, Bom + Updated(Original), {}, Only,
+       kOriginal.size(), false, ProfileChosen(kOriginal), {"File too large"}, Only},
+      {"byte-order mark", [](auto& D) { Plain(D, 0644, false, Bom + kOriginal); }, false, true, 0,
+       true, Bom + Updated(kOriginal), {}, Only,
        [](auto& D) { EXPECT_EQ(TIniFile(D.File("config.ini")).ReadInteger("sound", "volume", 100), 30); }},
       {"named pipe", [](auto& D) { ASSERT_EQ(mkfifo(D.File("config.ini").c_str(), 0644), 0); },
        false, true, 0, false, "<none>", {"not a regular file"}, Only,
@@ -215,7 +215,7 @@ TEST(IniFileSituations, NothingIsLostAndNothingIsLeftBehind) {
 // A read that fails part-way refuses the write instead of writing back what was read.
 TEST(IniFileSituations, AReadErrorPartWayRefusesTheWrite) {
   TTempDir Dir;
-  Dir.Write("config.ini", Original);
+  Dir.Write("config.ini", kOriginal);
   const std::string Path = Dir.File("config.ini");
   const TOutcome Outcome = RunInChild(
       [&] {
@@ -231,7 +231,7 @@ TEST(IniFileSituations, AReadErrorPartWayRefusesTheWrite) {
       },
       false);
   EXPECT_EQ(Outcome.Exit, 1);
-  EXPECT_EQ(Dir.Read("config.ini"), Original);
+  EXPECT_EQ(Dir.Read("config.ini"), kOriginal);
   EXPECT_NE(Outcome.Said.find("Input/output error"), std::string::npos) << Outcome.Said;
   EXPECT_EQ(Names(Dir.Path()), std::set<std::string>{"config.ini"});
 }
@@ -239,7 +239,7 @@ TEST(IniFileSituations, AReadErrorPartWayRefusesTheWrite) {
 // After a failure is fixed and a write succeeds, the same failure is reported again.
 TEST(IniFileSituations, AFailureIsReportedAgainAfterASuccess) {
   TTempDir Dir;
-  Dir.Write("config.ini", Original);
+  Dir.Write("config.ini", kOriginal);
   const std::string Path = Dir.File("config.ini");
   const TOutcome Outcome = RunInChild(
       [&] {
@@ -264,7 +264,7 @@ TEST(IniFileSituations, TwoWritersLoseNothing) {
   for (const bool Linked : {false, true}) {
     SCOPED_TRACE(Linked ? "hard link" : "plain file");
     TTempDir Dir;
-    Dir.Write("config.ini", Original);
+    Dir.Write("config.ini", kOriginal);
     if (Linked) fs::create_hard_link(Dir.File("config.ini"), Dir.File("other.ini"));
     const std::string Path = Dir.File("config.ini");
     auto Writer = [&](const char* Section) {

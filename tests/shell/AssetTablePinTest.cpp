@@ -27,8 +27,8 @@
 namespace korvala {
 namespace {
 
-constexpr uint32_t N = 0x1FFFFFFF;  // the usual colour key
-constexpr uint32_t O = 0x000000FF;  // the key of the last three slots
+constexpr uint32_t kUsualKey = 0x1FFFFFFF;  // the usual colour key
+constexpr uint32_t kLastThreeKey = 0x000000FF;  // the key of the last three slots
 
 struct TSlotRow {
   const char* Entry;
@@ -38,52 +38,52 @@ struct TSlotRow {
 
 // Slot by slot, in load order.
 const TSlotRow kSlots[46] = {
-    /*  0 */ {"pics\\ship", nullptr, N},
-    /*  1 */ {"pics\\star", nullptr, N},
-    /*  2 */ {"pics\\low", nullptr, N},
-    /*  3 */ {"pics\\get", "pics\\low", N},
-    /*  4 */ {"pics\\bullet", nullptr, N},
-    /*  5 */ {"pics\\low", nullptr, N},
-    /*  6 */ {"pics\\low", nullptr, N},
-    /*  7 */ {"pics\\low", nullptr, N},
-    /*  8 */ {"pics\\low", nullptr, N},
-    /*  9 */ {"pics\\enemy", nullptr, N},
-    /* 10 */ {"menu\\stelor", nullptr, N},
-    /* 11 */ {"menu\\logo", "pics\\low", N},
-    /* 12 */ {"menu\\menu", nullptr, N},
-    /* 13 */ {"pics\\bonus", nullptr, N},
-    /* 14 */ {"pics\\hailaic", nullptr, N},
-    /* 15 */ {"pics\\explode", nullptr, N},
-    /* 16 */ {"pics\\smoke", "pics\\low", N},
-    /* 17 */ {"pics\\parts", "pics\\low", N},
-    /* 18 */ {"pics\\infotxt", nullptr, N},
-    /* 19 */ {"pics\\guns", nullptr, N},
-    /* 20 */ {"pics\\infopannel", nullptr, N},
-    /* 21 */ {"menu\\cursor", nullptr, N},
-    /* 22 */ {"pics\\terrain", nullptr, N},
-    /* 23 */ {"pics\\water", nullptr, N},
-    /* 24 */ {"menu\\start", nullptr, N},
-    /* 25 */ {"menu\\options", nullptr, N},
-    /* 26 */ {"menu\\exit", nullptr, N},
-    /* 27 */ {"menu\\ok", nullptr, N},
-    /* 28 */ {"menu\\center", nullptr, N},
-    /* 29 */ {"menu\\left", nullptr, N},
-    /* 30 */ {"menu\\right", nullptr, N},
-    /* 31 */ {"menu\\fullscreen", nullptr, N},
-    /* 32 */ {"menu\\sound", nullptr, N},
-    /* 33 */ {"menu\\x", nullptr, N},
-    /* 34 */ {"menu\\continent", nullptr, N},
-    /* 35 */ {"menu\\menu_maili", nullptr, N},
-    /* 36 */ {"menu\\hailaic", nullptr, N},
-    /* 37 */ {"menu\\point", nullptr, N},
-    /* 38 */ {"menu\\brief", nullptr, N},
-    /* 39 */ {"menu\\statistika", nullptr, N},
-    /* 40 */ {"menu\\veikals", nullptr, N},
-    /* 41 */ {"menu\\start2", nullptr, N},
-    /* 42 */ {"menu\\stats", nullptr, N},
-    /* 43 */ {"menu\\shop", nullptr, O},
-    /* 44 */ {"menu\\thx", nullptr, O},
-    /* 45 */ {"menu\\thxmenu", nullptr, O},
+    /*  0 */ {"pics\\ship", nullptr, kUsualKey},
+    /*  1 */ {"pics\\star", nullptr, kUsualKey},
+    /*  2 */ {"pics\\low", nullptr, kUsualKey},
+    /*  3 */ {"pics\\get", "pics\\low", kUsualKey},
+    /*  4 */ {"pics\\bullet", nullptr, kUsualKey},
+    /*  5 */ {"pics\\low", nullptr, kUsualKey},
+    /*  6 */ {"pics\\low", nullptr, kUsualKey},
+    /*  7 */ {"pics\\low", nullptr, kUsualKey},
+    /*  8 */ {"pics\\low", nullptr, kUsualKey},
+    /*  9 */ {"pics\\enemy", nullptr, kUsualKey},
+    /* 10 */ {"menu\\stelor", nullptr, kUsualKey},
+    /* 11 */ {"menu\\logo", "pics\\low", kUsualKey},
+    /* 12 */ {"menu\\menu", nullptr, kUsualKey},
+    /* 13 */ {"pics\\bonus", nullptr, kUsualKey},
+    /* 14 */ {"pics\\hailaic", nullptr, kUsualKey},
+    /* 15 */ {"pics\\explode", nullptr, kUsualKey},
+    /* 16 */ {"pics\\smoke", "pics\\low", kUsualKey},
+    /* 17 */ {"pics\\parts", "pics\\low", kUsualKey},
+    /* 18 */ {"pics\\infotxt", nullptr, kUsualKey},
+    /* 19 */ {"pics\\guns", nullptr, kUsualKey},
+    /* 20 */ {"pics\\infopannel", nullptr, kUsualKey},
+    /* 21 */ {"menu\\cursor", nullptr, kUsualKey},
+    /* 22 */ {"pics\\terrain", nullptr, kUsualKey},
+    /* 23 */ {"pics\\water", nullptr, kUsualKey},
+    /* 24 */ {"menu\\start", nullptr, kUsualKey},
+    /* 25 */ {"menu\\options", nullptr, kUsualKey},
+    /* 26 */ {"menu\\exit", nullptr, kUsualKey},
+    /* 27 */ {"menu\\ok", nullptr, kUsualKey},
+    /* 28 */ {"menu\\center", nullptr, kUsualKey},
+    /* 29 */ {"menu\\left", nullptr, kUsualKey},
+    /* 30 */ {"menu\\right", nullptr, kUsualKey},
+    /* 31 */ {"menu\\fullscreen", nullptr, kUsualKey},
+    /* 32 */ {"menu\\sound", nullptr, kUsualKey},
+    /* 33 */ {"menu\\x", nullptr, kUsualKey},
+    /* 34 */ {"menu\\continent", nullptr, kUsualKey},
+    /* 35 */ {"menu\\menu_maili", nullptr, kUsualKey},
+    /* 36 */ {"menu\\hailaic", nullptr, kUsualKey},
+    /* 37 */ {"menu\\point", nullptr, kUsualKey},
+    /* 38 */ {"menu\\brief", nullptr, kUsualKey},
+    /* 39 */ {"menu\\statistika", nullptr, kUsualKey},
+    /* 40 */ {"menu\\veikals", nullptr, kUsualKey},
+    /* 41 */ {"menu\\start2", nullptr, kUsualKey},
+    /* 42 */ {"menu\\stats", nullptr, kUsualKey},
+    /* 43 */ {"menu\\shop", nullptr, kLastThreeKey},
+    /* 44 */ {"menu\\thx", nullptr, kLastThreeKey},
+    /* 45 */ {"menu\\thxmenu", nullptr, kLastThreeKey},
 };
 
 struct TSoundRow {
@@ -116,8 +116,8 @@ struct TPinPackage {
         const int32_t Width = static_cast<int32_t>(EntryOfWidth.size()) + 3;
         EntryOfWidth[Width] = Entry;
         TImage Image{Width, 2, std::vector<uint32_t>(static_cast<size_t>(Width) * 2, kPlain)};
-        Image.At(0, 0) = N;
-        Image.At(1, 0) = O;
+        Image.At(0, 0) = kUsualKey;
+        Image.At(1, 0) = kLastThreeKey;
         EXPECT_TRUE(SavePng(Image, Scratch.File("p.png")));
         Entries.emplace_back(Entry, Scratch.Read("p.png"));
       }
@@ -170,9 +170,9 @@ std::string Loaded(const TImage& Image) {
   const bool Plain = Image.At(2, 0) == kPlain && Image.At(2, 1) == kPlain;
   const bool First = Image.At(0, 0) == 0, Second = Image.At(1, 0) == 0;
   if (!Plain) return Out + ", key matching its plain pixels";
-  if (First && !Second) return Out + ", key " + KeyName(N);
-  if (Second && !First) return Out + ", key " + KeyName(O);
-  if (!First && !Second) return Out + ", a key other than " + KeyName(N) + " and " + KeyName(O);
+  if (First && !Second) return Out + ", key " + KeyName(kUsualKey);
+  if (Second && !First) return Out + ", key " + KeyName(kLastThreeKey);
+  if (!First && !Second) return Out + ", a key other than " + KeyName(kUsualKey) + " and " + KeyName(kLastThreeKey);
   return Out + ", both keys applied";
 }
 

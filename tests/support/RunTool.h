@@ -16,6 +16,10 @@
 
 namespace korvala::test {
 
+// The asset painter and the font it paints with, where the build leaves them.
+inline constexpr const char* kAssetsTool = KORVALA_BINARY_DIR "/tools/assets/assets";
+inline constexpr const char* kAssetsFont = KORVALA_BINARY_DIR "/tools/assets/font.fnt";
+
 struct TToolRun {
   int Status = -1;  // exit status; -1 when the tool did not exit normally
   std::string Out;
