@@ -11,6 +11,7 @@
 #include "shell/Replay.h"
 #include "shell/XSTimer.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/Paths.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using namespace korvala;
 using TClock = std::chrono::steady_clock;
 
 void BM_ReplayHeaviestMission(benchmark::State& State) {
-  const TReplayFile File = ReadReplayFile(KORVALA_SOURCE_DIR "/tests/replays/mission5.kvr");
+  const TReplayFile File = ReadReplayFile(test::SourceFile("/tests/replays/mission5.kvr"));
   const std::vector<TTapeItem> Items = DecodeTape(File);
   const std::vector<TFrameDigest> Expected = DecodeDigests(File);
   double Game = 0, Tape = 0;

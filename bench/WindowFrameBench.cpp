@@ -22,6 +22,7 @@
 #include "platform/PictureOutput.h"
 #include "platform/Presenter.h"
 #include "tests/support/BuiltPictures.h"
+#include "tests/support/Paths.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ using namespace korvala;
 
 // Every frame list the recorded mission draws, in order.
 const std::vector<TDrawList>& MissionFrames() {
-  static const std::vector<TDrawList> Lists = test::RecordedFrames(KORVALA_SOURCE_DIR "/tests/replays/mission3.kvr");
+  static const std::vector<TDrawList> Lists = test::RecordedFrames(test::SourceFile("/tests/replays/mission3.kvr"));
   return Lists;
 }
 

@@ -21,6 +21,7 @@
 #include "resources/XSPackage.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Paths.h"
 
 namespace korvala {
 namespace {
@@ -29,7 +30,7 @@ using test::TTempDir;
 
 using test::kAssetsFont;
 using test::kAssetsTool;
-constexpr const char* kBuiltPackage = KORVALA_BINARY_DIR "/paka.pak";
+const std::string kBuiltPackage = test::BuiltFile("/paka.pak");
 
 std::string ReadFile(const std::string& Name) {
   std::ifstream In(Name, std::ios::binary);

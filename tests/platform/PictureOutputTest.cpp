@@ -17,6 +17,7 @@
 #include "platform/Image.h"
 #include "platform/Presenter.h"
 #include "tests/support/BuiltPictures.h"
+#include "tests/support/Paths.h"
 
 namespace korvala {
 namespace {
@@ -223,7 +224,7 @@ TEST_P(PictureOutputGlTest, WholeMultipleIsTheFrameWithSharpPixels) {
 // the HUD) at scale 2: the output is the frame doubled, and the frame is the picture an
 // 800 x 600 output gets drawn directly.
 TEST_P(PictureOutputGlTest, RecordedMissionAtScaleTwoIsTheDirectPictureDoubled) {
-  const std::vector<TDrawList> Lists = test::RecordedFrames(KORVALA_SOURCE_DIR "/tests/replays/mission3.kvr", 120);
+  const std::vector<TDrawList> Lists = test::RecordedFrames(test::SourceFile("/tests/replays/mission3.kvr"), 120);
   ASSERT_EQ(Lists.size(), 120u);
   std::vector<std::vector<uint32_t>> Direct;
   Open(800, 600);

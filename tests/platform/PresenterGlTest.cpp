@@ -13,6 +13,7 @@
 #include "platform/Image.h"
 #include "platform/Presenter.h"
 #include "tests/support/BuiltPictures.h"
+#include "tests/support/Paths.h"
 
 namespace korvala {
 namespace {
@@ -152,7 +153,7 @@ TEST_F(PresenterGlTest, RecordedMissionFramesEqualWholeOnes) {
   int32_t Failed = -1;
   ASSERT_TRUE(test::UploadBuiltPictures([&](int32_t Slot, const TImage& Image) { Upload(Slot, Image); }, &Failed))
       << "slot " << Failed;
-  const std::vector<TDrawList> Lists = test::RecordedFrames(KORVALA_SOURCE_DIR "/tests/replays/mission3.kvr", 300);
+  const std::vector<TDrawList> Lists = test::RecordedFrames(test::SourceFile("/tests/replays/mission3.kvr"), 300);
   ASSERT_EQ(Lists.size(), 300u);
   for (size_t Frame = 0; Frame < Lists.size(); ++Frame) {
     // Every frame goes to both, so each kept picture scrolls as in play; one in five

@@ -11,6 +11,7 @@
 
 #include "resources/XSPackage.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/Paths.h"
 
 namespace korvala {
 namespace {
@@ -91,7 +92,7 @@ TEST(Sound, EveryVolumeReachesTheSamplesAsAsked) {
   if (!Sound.Initialized()) GTEST_SKIP() << "no audio device";
   // The tone, and the game's own explosion from the package the build painted.
   std::vector<std::pair<std::string, std::string>> Waves = {{"tone", ToneWave(4410)}};
-  TXSPackage Package(KORVALA_BINARY_DIR "/paka.pak");
+  TXSPackage Package(test::BuiltFile("/paka.pak"));
   Package.Open();
   const auto Explode = Package.GetEntryStream(Package.FindEntry("sound\\explode"));
   Waves.emplace_back("explode", std::string(reinterpret_cast<const char*>(Explode->Memory()),

@@ -16,6 +16,7 @@
 #include "render/XSFontEngine.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Paths.h"
 
 namespace korvala {
 namespace {
@@ -25,7 +26,7 @@ using test::TTempDir;
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 test::TToolRun Fontbuild(const TTempDir& Dir, const std::vector<std::string>& Args) {
-  return test::RunTool(KORVALA_BINARY_DIR "/tools/fontbuild/fontbuild", Args, Dir.Path());
+  return test::RunTool(test::BuiltFile("/tools/fontbuild/fontbuild"), Args, Dir.Path());
 }
 
 class FontbuildTest : public ::testing::Test {
@@ -232,7 +233,7 @@ TEST(Fontbuild, WritesTheOutputSafely) {
       {"output links to the font", Fontbuild(Dir, {Dir.File("face.ttf"), "16", Dir.File("out/face-link.ttf")}),
        "is the input"},
       {"file-size limit",
-       test::RunToolWithFileLimit(KORVALA_BINARY_DIR "/tools/fontbuild/fontbuild",
+       test::RunToolWithFileLimit(test::BuiltFile("/tools/fontbuild/fontbuild"),
                                   {Dir.File("face.ttf"), "40", Dir.File("out/font.fnt")}, Dir.Path(), 8),
        "cannot write"},
   };

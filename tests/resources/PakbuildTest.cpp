@@ -17,6 +17,7 @@
 #include "resources/XSPackage.h"
 #include "tests/resources/Fixtures.h"
 #include "tests/support/RunTool.h"
+#include "tests/support/Paths.h"
 
 namespace korvala {
 namespace {
@@ -27,7 +28,7 @@ using testing::TTempDir;
 using testing::WriteFile;
 
 test::TToolRun Pakbuild(const TTempDir& Dir, const std::vector<std::string>& Args) {
-  return test::RunTool(KORVALA_BINARY_DIR "/tools/pakbuild/pakbuild", Args, Dir.Path());
+  return test::RunTool(test::BuiltFile("/tools/pakbuild/pakbuild"), Args, Dir.Path());
 }
 
 // Distinct bytes for each file, so a misplaced offset cannot go unnoticed.
@@ -213,7 +214,7 @@ TEST(Pakbuild, FailuresReportOnStderrWithStatus1) {
   }
 }
 
-constexpr const char* kPakbuild = KORVALA_BINARY_DIR "/tools/pakbuild/pakbuild";
+const std::string kPakbuild = test::BuiltFile("/tools/pakbuild/pakbuild");
 
 // Two builds into one output at the same moment, round after round: each leaves a
 // whole package, one or the other, never a mixture of both.

@@ -20,6 +20,7 @@
 #include "shell/XSTimer.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Paths.h"
 
 namespace korvala {
 namespace {
@@ -539,7 +540,7 @@ TEST_F(ReplayTest, FileRoundTripsAndRefusesDamage) {
 // A recording made by another game version plays back as any other and says which
 // version made it, in the warning before it and in the message of a mismatch.
 TEST(ReplayMainTest, ARecordingOfAnotherVersionSaysWhichVersionMadeIt) {
-  TReplayFile File = ReadReplayFile(KORVALA_SOURCE_DIR "/tests/replays/mission2.kvr");
+  TReplayFile File = ReadReplayFile(test::SourceFile("/tests/replays/mission2.kvr"));
   File.GameVersion = "0.1";
   test::TTempDir Dir;
   const auto Write = [&](const std::string& Name, const TReplayFile& F) {
@@ -552,7 +553,7 @@ TEST(ReplayMainTest, ARecordingOfAnotherVersionSaysWhichVersionMadeIt) {
   const std::string Different = Write("different.kvr", File);
   // Playback reads paka.pak from the working folder, as the game does.
   const std::filesystem::path Previous = std::filesystem::current_path();
-  std::filesystem::current_path(KORVALA_BINARY_DIR);
+  std::filesystem::current_path(test::BuiltFile(""));
   const std::string Note = std::string("recorded by game version 0.1 (this is ") + kGameVersion + ")";
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();

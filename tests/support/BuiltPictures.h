@@ -18,6 +18,7 @@
 #include "shell/Replay.h"
 #include "shell/XSTimer.h"
 #include "tests/support/FormFixture.h"
+#include "tests/support/Paths.h"
 
 namespace korvala::test {
 
@@ -25,7 +26,7 @@ namespace korvala::test {
 // the slot in Failed, when one is missing or does not decode.
 template <typename TUpload>
 bool UploadBuiltPictures(TUpload&& Upload, int32_t* Failed = nullptr) {
-  TXSPackage Package(KORVALA_BINARY_DIR "/paka.pak");
+  TXSPackage Package(test::BuiltFile("/paka.pak"));
   Package.Open();
   for (int32_t Slot = 0; Slot < static_cast<int32_t>(kTextureAssets.size()); ++Slot) {
     const int Entry = Package.FindEntry(TextureEntry(Slot, true));

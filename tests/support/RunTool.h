@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/Paths.h"
 
 namespace korvala::test {
 
 // The asset painter and the font it paints with, where the build leaves them.
-inline constexpr const char* kAssetsTool = KORVALA_BINARY_DIR "/tools/assets/assets";
-inline constexpr const char* kAssetsFont = KORVALA_BINARY_DIR "/tools/assets/font.fnt";
+inline const std::string kAssetsTool = BuiltFile("/tools/assets/assets");
+inline const std::string kAssetsFont = BuiltFile("/tools/assets/font.fnt");
 
 struct TToolRun {
   int Status = -1;  // exit status; -1 when the tool did not exit normally
