@@ -53,8 +53,8 @@ rm -rf "$WORK"
 echo "installed game: profile saved in $appdata\\Korvala, status 0"
 
 wine "$program/Uninstall.exe" /S
-wineserver -w
-sleep 2
+# The uninstaller hands its work to a copy of itself that runs on after it has ended.
+wait_until '[ ! -f "$program/korvala.exe" ] && [ -z "$(find "$drive" -name Korvala.lnk -path "*Start Menu*")" ]' || true
 wineserver -w
 [ ! -f "$program/korvala.exe" ] || fail "korvala.exe is still installed"
 [ -f "$appdata_unix/Korvala/config.ini" ] || fail "uninstalling removed the player's config.ini"
