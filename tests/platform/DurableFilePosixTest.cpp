@@ -25,7 +25,7 @@ using test::AsRoot;
 using test::TTempDir;
 namespace fs = std::filesystem;
 
-const std::string Old = "the old content\n";
+const std::string kOldContent = "the old content\n";
 const std::string New = "the new content, longer than the old one\n";
 
 // What is under Path: its bytes, "<folder>", or "<none>".
@@ -53,7 +53,7 @@ struct TCase {
 };
 
 void OldFile(const TTempDir& Dir, mode_t Mode) {
-  Dir.Write("out", Old);
+  Dir.Write("out", kOldContent);
   ASSERT_EQ(chmod(Dir.File("out").c_str(), Mode), 0);
 }
 
@@ -78,19 +78,19 @@ TEST(DurableFile, TheOldFileOrTheWholeNewOneAndNoTemporary) {
       {"create only, the name is free", [](auto&) {}, false, true, 0, D::dcCreateOnly, D::dfDone, "", New, 0644,
        Only},
       {"create only, the name is taken", [](auto& Dir) { OldFile(Dir, 0600); }, false, true, 0, D::dcCreateOnly,
-       D::dfExists, "", Old, 0600, Only},
+       D::dfExists, "", kOldContent, 0600, Only},
       {"a symbolic link is replaced, not written through", [](auto& Dir) {
-         Dir.Write("victim", Old);
+         Dir.Write("victim", kOldContent);
          fs::create_symlink("victim", Dir.File("out"));
        }, false, true, 0, D::dcReplace, D::dfDone, "", New, 0644, {"out", "victim"},
-       [](auto& Dir) { EXPECT_EQ(Content(Dir.File("victim")), Old); }},
+       [](auto& Dir) { EXPECT_EQ(Content(Dir.File("victim")), kOldContent); }},
       {"the target is a folder", [](auto& Dir) { fs::create_directory(Dir.File("out")); }, false, true, 0,
        D::dcReplace, D::dfFailed, "rename: Is a directory", "<folder>", 0, Only,
        [](auto& Dir) { EXPECT_TRUE(fs::is_empty(Dir.File("out"))); }},
       {"a folder that is not writable", [](auto& Dir) { OldFile(Dir, 0666); }, true, false, 0, D::dcReplace,
-       D::dfFailed, "create: Permission denied", Old, 0666, Only},
+       D::dfFailed, "create: Permission denied", kOldContent, 0666, Only},
       {"a file-size limit, as a full disk", [](auto& Dir) { OldFile(Dir, 0644); }, false, true, 20, D::dcReplace,
-       D::dfFailed, "write: File too large", Old, 0644, Only},
+       D::dfFailed, "write: File too large", kOldContent, 0644, Only},
       {"no such folder", [](auto&) {}, false, true, 0, D::dcReplace, D::dfFailed, "create: No such file", "<none>",
        0, {}},
   };
