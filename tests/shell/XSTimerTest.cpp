@@ -192,6 +192,7 @@ TEST_F(TimerTest, APropertyChangeCancelsAHoldAndAHoldFromOutsideTakesEffect) {
   Step(50);
   EXPECT_TRUE(Log.Times().empty());
   Timer.SetInterval(5);  // at 1050: the hold is gone, due at 1055
+  ASSERT_TRUE(Clock.WaitUntilIdle());  // the timer has seen the change before time moves on
   Step(10);
   EXPECT_EQ(Log.Times(), (std::vector<uint32_t>{1055, 1060}));
 }
