@@ -3,11 +3,11 @@
 // is what the 35 ms budget pays for.
 #include <benchmark/benchmark.h>
 
-#include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Sound.h"
 #include "render/DXDirect3DSprites.h"
 #include "resources/XSPackage.h"
+#include "services/Clock.h"
 #include "shell/Form1.h"
 #include "shell/XSTimer.h"
 #include "tests/support/FormFixture.h"

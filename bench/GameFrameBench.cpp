@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Sound.h"
 #include "render/DXDirect3DSprites.h"
+#include "services/Clock.h"
 #include "shell/Form1.h"
 #include "shell/XSTimer.h"
 #include "tests/support/FormFixture.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/Image.h"
+#include "platform/ImageFiles.h"
 #include "platform/SoftwareTarget.h"
 #include "platform/Window.h"
 #include "render/DXDirect3DSprites.h"

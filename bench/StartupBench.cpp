@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Image.h"
+#include "platform/ImageFiles.h"
 #include "platform/Input.h"
 #include "platform/Paths.h"
 #include "platform/SoftwareTarget.h"
 #include "platform/Sound.h"
 #include "render/DXDirect3DSprites.h"
 #include "resources/XSPackage.h"
+#include "services/Clock.h"
 #include "shell/Form1.h"
 #include "tests/support/FakeWindow.h"
 #include "tests/support/TempDir.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Image.h"
+#include "platform/ImageFiles.h"
 #include "platform/SoftwareTarget.h"
 #include "tests/support/BuiltPictures.h"
 #include "tests/support/FormFixture.h"

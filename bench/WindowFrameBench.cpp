@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Image.h"
+#include "platform/ImageFiles.h"
 #include "platform/PictureOutput.h"
 #include "platform/Presenter.h"
 #include "tests/support/BuiltPictures.h"

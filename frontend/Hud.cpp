@@ -5,10 +5,10 @@
 
 #include "frontend/Hud.h"
 #include "game/Stages.h"
-#include "platform/Clock.h"
-#include "platform/Win1257.h"
 #include "render/DXDirect3DSprites.h"
 #include "render/XSFontEngine.h"
+#include "services/Clock.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 

@@ -6,14 +6,14 @@
 #include <charconv>
 
 #include "game/Stages.h"
-#include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/Sound.h"
-#include "platform/Win1257.h"
 #include "render/DXDirect3DSprites.h"
 #include "render/XSFontEngine.h"
+#include "services/Clock.h"
 #include "shell/Form1.h"
 #include "shell/Replay.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 

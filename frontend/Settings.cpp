@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "platform/IniFile.h"
-#include "platform/Win1257.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 

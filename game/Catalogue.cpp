@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/Win1257.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 namespace {

@@ -4,11 +4,11 @@
 // high graphics.
 #include <algorithm>
 
+#include "services/Random.h"
 #include "game/Headings.h"
 #include "game/Stages.h"
-#include "platform/Clock.h"
-#include "platform/Random.h"
 #include "render/DXDirect3DSprites.h"
+#include "services/Clock.h"
 
 namespace korvala {
 

@@ -4,10 +4,10 @@
 // moved to y 700, flagged Gone and skipped until the next mission start.
 #include <array>
 
+#include "services/Random.h"
 #include "game/Stages.h"
-#include "platform/Clock.h"
-#include "platform/Random.h"
 #include "render/DXDirect3DSprites.h"
+#include "services/Clock.h"
 
 namespace korvala {
 

@@ -1,9 +1,9 @@
 // The player's plane: movement, the trigger, drawing, destruction.
+#include "services/Random.h"
 #include "game/Stages.h"
-#include "platform/Clock.h"
 #include "platform/Input.h"
-#include "platform/Random.h"
 #include "render/DXDirect3DSprites.h"
+#include "services/Clock.h"
 
 namespace korvala {
 namespace {

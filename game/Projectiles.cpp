@@ -2,11 +2,11 @@
 #include <cmath>
 #include <string>
 
+#include "services/Random.h"
 #include "game/Stages.h"
-#include "platform/Clock.h"
-#include "platform/Random.h"
-#include "platform/Win1257.h"
 #include "render/DXDirect3DSprites.h"
+#include "services/Clock.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 namespace {

@@ -1,7 +1,7 @@
 // The mission script runner: steps entered and advanced by time, the launch queue.
+#include "services/Random.h"
 #include "game/Stages.h"
-#include "platform/Clock.h"
-#include "platform/Random.h"
+#include "services/Clock.h"
 
 namespace korvala {
 

@@ -1,10 +1,10 @@
 // The scrolling background: water, rotated terrain patches and the clouds over them,
 // moved and drawn with high graphics only; and the view shake, a decaying sideways
 // offset that the game frame adds to the x of the world's objects.
+#include "services/Random.h"
 #include "game/Stages.h"
-#include "platform/Clock.h"
-#include "platform/Random.h"
 #include "render/DXDirect3DSprites.h"
+#include "services/Clock.h"
 
 namespace korvala {
 

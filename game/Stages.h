@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "base/Types.h"
 #include "game/Frame.h"
 #include "game/State.h"
-#include "platform/Types.h"
 
 namespace korvala {
 

@@ -8,8 +8,8 @@
 
 #include "platform/DataDirectory.h"
 #include "platform/Paths.h"
-#include "platform/Utf16.h"
 #include "platform/Win32Error.h"
+#include "text/Utf16.h"
 
 namespace korvala {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "platform/DurableFile.h"
-#include "platform/Utf16.h"
 #include "platform/Win32Error.h"
+#include "text/Utf16.h"
 
 namespace korvala {
 

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/FormWindow.h"
 #include "platform/WindowControls.h"
+#include "services/FormWindow.h"
 
 namespace korvala {
 

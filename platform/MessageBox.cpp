@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/Win1257.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 

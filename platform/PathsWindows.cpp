@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/Paths.h"
-#include "platform/Utf16.h"
+#include "text/Utf16.h"
 
 namespace korvala {
 

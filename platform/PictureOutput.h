@@ -7,7 +7,7 @@
 // on directly (the same pixels).
 // Where the renderer rasterises on the CPU (OpenGL on a software rasteriser), the
 // composed frame is read back once and enlarged by copying pixels into the window's
-// own surface (platform/PictureScale.h), which costs a fraction of a shaded quad the
+// own surface (pixels/PictureScale.h), which costs a fraction of a shaded quad the
 // size of the window; elsewhere the renderer enlarges it.
 // Platform-internal: only platform/ includes this header.
 #pragma once
@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/PictureScale.h"
+#include "pixels/PictureScale.h"
 
 namespace korvala {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/DrawList.h"
-#include "platform/Image.h"
+#include "pixels/DrawList.h"
+#include "platform/ImageFiles.h"
 
 namespace korvala {
 

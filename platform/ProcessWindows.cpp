@@ -11,7 +11,7 @@
 #include <cwchar>
 
 #include "platform/Process.h"
-#include "platform/Utf16.h"
+#include "text/Utf16.h"
 
 namespace korvala {
 

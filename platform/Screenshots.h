@@ -8,8 +8,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/BackgroundWriter.h"
-#include "platform/Image.h"
+#include "base/BackgroundWriter.h"
+#include "platform/ImageFiles.h"
 
 namespace korvala {
 

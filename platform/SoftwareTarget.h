@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Display.h"
+#include "services/Display.h"
 
 namespace korvala {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "platform/Streams.h"
-#include "platform/Utf16.h"
 #include "platform/Win32Error.h"
+#include "text/Utf16.h"
 
 namespace korvala {
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Types.h"
+#include "base/Types.h"
 
 namespace korvala {
 

@@ -24,8 +24,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/DrawList.h"
-#include "platform/Image.h"
+#include "pixels/DrawList.h"
+#include "platform/ImageFiles.h"
 
 namespace korvala {
 

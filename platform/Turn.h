@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Image.h"
+#include "platform/ImageFiles.h"
 
 namespace korvala {
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "platform/Utf16.h"
 #include "platform/Win32Error.h"
+#include "text/Utf16.h"
 
 namespace korvala {
 

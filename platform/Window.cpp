@@ -19,9 +19,9 @@
 #include "platform/Presenter.h"
 #include "platform/Process.h"
 #include "platform/Screenshots.h"
-#include "platform/Win1257.h"
 #include "platform/WindowControls.h"
 #include "platform/WindowSystem.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 

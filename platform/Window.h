@@ -15,10 +15,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/Display.h"
-#include "platform/FormWindow.h"
+#include "base/Synchronize.h"
 #include "platform/Input.h"
-#include "platform/Synchronize.h"
+#include "services/Display.h"
+#include "services/FormWindow.h"
 
 namespace korvala {
 

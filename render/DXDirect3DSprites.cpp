@@ -5,8 +5,8 @@
 #include <array>
 #include <stdexcept>
 
-#include "platform/Failure.h"
-#include "platform/Image.h"
+#include "base/Failure.h"
+#include "platform/ImageFiles.h"
 #include "platform/Streams.h"
 
 namespace korvala {

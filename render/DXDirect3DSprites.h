@@ -11,11 +11,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/Display.h"
-#include "platform/DrawList.h"
-#include "platform/Types.h"
+#include "base/Types.h"
+#include "pixels/DrawList.h"
 #include "render/PictureDecoder.h"
 #include "resources/XSPackage.h"
+#include "services/Display.h"
 
 namespace korvala {
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "base/Types.h"
 #include "platform/Surface.h"
-#include "platform/Types.h"
 #include "resources/XSPackage.h"
 
 namespace korvala {

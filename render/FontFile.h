@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Types.h"
 #include "platform/Bitmap.h"
-#include "platform/Types.h"
 #include "resources/ObjectStream.h"
 
 namespace korvala {

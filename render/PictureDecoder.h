@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Image.h"
+#include "platform/ImageFiles.h"
 #include "platform/Streams.h"
 
 namespace korvala {

@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
+#include "base/Failure.h"
 #include "platform/Bitmap.h"
-#include "platform/Failure.h"
 #include "platform/Streams.h"
 #include "render/DXDirect3DSprites.h"
 

@@ -1,6 +1,6 @@
 #include "render/XSFontEngine.h"
 
-#include "platform/Failure.h"
+#include "base/Failure.h"
 #include "platform/Streams.h"
 #include "render/DXDirectDraw.h"
 #include "render/XSWindowsDraw.h"

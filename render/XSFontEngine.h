@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Types.h"
 #include "platform/Bitmap.h"
-#include "platform/Types.h"
 #include "render/DXDirect3DSprites.h"
 #include "render/FontFile.h"
 #include "resources/XSPackage.h"

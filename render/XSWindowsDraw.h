@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Types.h"
 #include "platform/Bitmap.h"
-#include "platform/Types.h"
 #include "resources/XSPackage.h"
 
 namespace korvala {

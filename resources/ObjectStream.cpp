@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/Win1257.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 namespace {

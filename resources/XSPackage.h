@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Failure.h"
+#include "base/Failure.h"
+#include "base/Types.h"
 #include "platform/Streams.h"
-#include "platform/Types.h"
 #include "resources/ObjectStream.h"
 
 namespace korvala {

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
 #include "platform/DataDirectory.h"
 #include "platform/Heap.h"
 #include "platform/Input.h"
@@ -25,6 +24,7 @@
 #include "platform/Signals.h"
 #include "platform/Sound.h"
 #include "platform/Window.h"
+#include "services/Clock.h"
 #include "shell/CommandLine.h"
 #include "shell/Form1.h"
 #include "shell/ReplayMain.h"

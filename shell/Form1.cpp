@@ -2,13 +2,11 @@
 
 #include <stdexcept>
 
+#include "base/Failure.h"
 #include "frontend/Hud.h"
 #include "frontend/Settings.h"
 #include "game/AssetManifest.h"
 #include "game/Stages.h"
-#include "platform/Clock.h"
-#include "platform/Display.h"
-#include "platform/Failure.h"
 #include "platform/IniFile.h"
 #include "platform/Input.h"
 #include "platform/Paths.h"
@@ -16,6 +14,8 @@
 #include "render/DXDirect3DSprites.h"
 #include "render/XSFontEngine.h"
 #include "resources/XSPackage.h"
+#include "services/Clock.h"
+#include "services/Display.h"
 #include "shell/Replay.h"
 #include "shell/XSTimer.h"
 

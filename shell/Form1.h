@@ -17,13 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "services/Random.h"
+#include "base/Types.h"
 #include "frontend/Settings.h"
 #include "game/Frame.h"
 #include "game/Stages.h"
 #include "game/State.h"
-#include "platform/FormWindow.h"
-#include "platform/Random.h"
-#include "platform/Types.h"
+#include "services/FormWindow.h"
 #include "shell/CommandLine.h"
 
 namespace korvala {

@@ -2,10 +2,10 @@
 // ticker still shows a text of the mission's, then shown and recorded.
 #include "frontend/Hud.h"
 #include "game/Stages.h"
-#include "platform/Clock.h"
-#include "platform/Win1257.h"
+#include "services/Clock.h"
 #include "shell/Form1.h"
 #include "shell/Replay.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "platform/DrawList.h"
+#include "pixels/DrawList.h"
 #include "platform/Input.h"
 #include "shell/Form1.h"
 #include "shell/ReplayWriter.h"

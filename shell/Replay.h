@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/FormWindow.h"
+#include "services/Clock.h"
+#include "services/FormWindow.h"
 #include "shell/GameState.h"
 #include "shell/ReplayFile.h"
 

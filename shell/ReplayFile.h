@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Types.h"
+#include "base/Types.h"
 #include "shell/GameState.h"
 #include "shell/Version.h"
 

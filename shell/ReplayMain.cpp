@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "frontend/Settings.h"
-#include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "platform/Sound.h"
 #include "platform/Window.h"
+#include "services/Clock.h"
 #include "shell/Form1.h"
 #include "shell/GameState.h"
 #include "shell/Replay.h"

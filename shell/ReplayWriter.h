@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/BackgroundWriter.h"
+#include "base/BackgroundWriter.h"
 #include "shell/ReplayFile.h"
 
 namespace korvala {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/Synchronize.h"
+#include "base/Synchronize.h"
 
 namespace korvala {
 

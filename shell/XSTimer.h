@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/Clock.h"
-#include "platform/Types.h"
+#include "base/Types.h"
+#include "services/Clock.h"
 
 namespace korvala {
 

@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "game/AssetManifest.h"
-#include "platform/Image.h"
+#include "platform/ImageFiles.h"
 #include "resources/XSPackage.h"
+#include "tests/support/Paths.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/Paths.h"
 
 namespace korvala {
 namespace {

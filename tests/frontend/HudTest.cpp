@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Win1257.h"
 #include "tests/support/FormFixture.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 namespace {

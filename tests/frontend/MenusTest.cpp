@@ -4,15 +4,15 @@
 
 #include <optional>
 
-#include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/Input.h"
 #include "platform/Sound.h"
-#include "platform/Win1257.h"
 #include "render/DXDirect3DSprites.h"
+#include "services/Clock.h"
 #include "shell/Form1.h"
 #include "shell/XSTimer.h"
 #include "tests/support/FormFixture.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 namespace {

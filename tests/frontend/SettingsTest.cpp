@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/IniFile.h"
-#include "platform/Win1257.h"
 #include "tests/support/TempDir.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/Image.h"
+#include "platform/ImageFiles.h"
 #include "platform/Streams.h"
 #include "resources/ObjectStream.h"
 #include "resources/XSPackage.h"

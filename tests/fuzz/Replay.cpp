@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Sound.h"
+#include "services/Clock.h"
 #include "shell/Form1.h"
 #include "shell/GameState.h"
 #include "shell/Replay.h"

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/Sound.h"
 #include "render/DXDirect3DSprites.h"
 #include "render/XSFontEngine.h"
+#include "services/Clock.h"
 #include "shell/Form1.h"
 #include "tests/support/FakeWindow.h"
 #include "tests/support/Fixtures.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "game/Catalogue.h"
-#include "platform/Win1257.h"
 #include "tests/support/FormFixture.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 namespace {

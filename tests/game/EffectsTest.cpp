@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/Random.h"
+#include "services/Random.h"
 #include "tests/support/FormFixture.h"
 
 namespace korvala {

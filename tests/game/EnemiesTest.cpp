@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/Random.h"
+#include "services/Random.h"
 #include "tests/support/FormFixture.h"
 
 namespace korvala {

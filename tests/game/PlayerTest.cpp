@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/Random.h"
+#include "services/Random.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/StageRig.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Random.h"
-#include "platform/Win1257.h"
+#include "services/Random.h"
 #include "tests/support/FormFixture.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 namespace {

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/FormWindow.h"
 #include "platform/IniFile.h"
-#include "platform/Win1257.h"
+#include "services/FormWindow.h"
 #include "tests/support/FormFixture.h"
 #include "tests/support/StageRig.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 namespace {

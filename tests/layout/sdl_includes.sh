@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$1"
 found=$(grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]SDL' \
-          --include='*.h' --include='*.cpp' shell frontend game render resources tools tests bench |
+          --include='*.h' --include='*.cpp' base services text pixels shell frontend game render resources tools tests bench |
         grep -vE '^(tests/platform|bench)/' || true)
 if [ -n "$found" ]; then
   echo "SDL included outside platform/:" >&2

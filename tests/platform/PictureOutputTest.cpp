@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Image.h"
+#include "platform/ImageFiles.h"
 #include "platform/Presenter.h"
 #include "tests/support/BuiltPictures.h"
 #include "tests/support/Paths.h"

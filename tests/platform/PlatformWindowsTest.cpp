@@ -16,8 +16,8 @@
 #include "platform/DurableFile.h"
 #include "platform/Paths.h"
 #include "platform/Streams.h"
-#include "platform/Utf16.h"
 #include "tests/support/TempDir.h"
+#include "text/Utf16.h"
 
 namespace korvala {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Image.h"
+#include "platform/ImageFiles.h"
 #include "platform/Presenter.h"
 #include "tests/support/BuiltPictures.h"
 #include "tests/support/Paths.h"

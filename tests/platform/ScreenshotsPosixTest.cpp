@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Image.h"
+#include "platform/ImageFiles.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 

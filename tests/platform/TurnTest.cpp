@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Image.h"
+#include "platform/ImageFiles.h"
 #include "platform/Turn.h"
 
 namespace korvala {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Image.h"
+#include "platform/ImageFiles.h"
 #include "platform/Input.h"
 #include "platform/Paths.h"
 #include "platform/Screenshots.h"

@@ -7,7 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/DrawList.h"
+#include "pixels/DrawList.h"
 
 namespace korvala {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Image.h"
+#include "platform/ImageFiles.h"
 #include "platform/Streams.h"
 #include "render/DXDirect3DSprites.h"
 

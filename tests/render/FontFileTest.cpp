@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/DrawList.h"
-#include "platform/Failure.h"
+#include "base/Failure.h"
+#include "pixels/DrawList.h"
 #include "platform/Streams.h"
-#include "platform/Win1257.h"
 #include "render/DXDirect3DSprites.h"
 #include "render/FontFile.h"
 #include "render/XSFontEngine.h"
 #include "resources/XSPackage.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 namespace {

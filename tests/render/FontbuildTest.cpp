@@ -11,12 +11,12 @@
 
 #include "platform/SoftwareTarget.h"
 #include "platform/Streams.h"
-#include "platform/Win1257.h"
 #include "render/DXDirect3DSprites.h"
 #include "render/XSFontEngine.h"
+#include "tests/support/Paths.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/Paths.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 namespace {

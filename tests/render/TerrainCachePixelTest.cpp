@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/Image.h"
+#include "platform/ImageFiles.h"
 #include "platform/SoftwareTarget.h"
 #include "tests/support/BuiltPictures.h"
 #include "tests/support/FormFixture.h"

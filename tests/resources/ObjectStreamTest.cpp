@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/Win1257.h"
 #include "resources/ObjectStream.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 namespace {

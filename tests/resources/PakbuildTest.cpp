@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Win1257.h"
 #include "resources/XSPackage.h"
 #include "tests/resources/Fixtures.h"
-#include "tests/support/RunTool.h"
 #include "tests/support/Paths.h"
+#include "tests/support/RunTool.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 namespace {

@@ -7,9 +7,9 @@
 #include <regex>
 #include <string>
 
-#include "platform/Win1257.h"
 #include "resources/XSPackage.h"
 #include "tests/resources/Fixtures.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 namespace {

@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Display.h"
-#include "platform/Image.h"
+#include "platform/ImageFiles.h"
 #include "platform/Input.h"
 #include "platform/Sound.h"
 #include "render/DXDirect3DSprites.h"
+#include "services/Clock.h"
+#include "services/Display.h"
 #include "shell/Form1.h"
 #include "tests/support/FakeWindow.h"
 #include "tests/support/Fixtures.h"

@@ -9,18 +9,18 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/Input.h"
 #include "platform/Sound.h"
 #include "render/DXDirect3DSprites.h"
 #include "render/FontFile.h"
 #include "resources/XSPackage.h"
+#include "services/Clock.h"
 #include "shell/XSTimer.h"
 #include "tests/support/FakeWindow.h"
 #include "tests/support/FileKinds.h"
-#include "tests/support/FormFixture.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/FormFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace korvala {

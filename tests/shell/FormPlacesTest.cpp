@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/Input.h"
 #include "platform/Sound.h"
+#include "services/Clock.h"
 #include "shell/Form1.h"
 #include "shell/XSTimer.h"
 #include "tests/support/FakeWindow.h"

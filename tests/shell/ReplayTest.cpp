@@ -9,18 +9,18 @@
 #include <functional>
 #include <optional>
 
-#include "platform/DrawList.h"
+#include "pixels/DrawList.h"
 #include "platform/Paths.h"
-#include "platform/Win1257.h"
 #include "render/DXDirect3DSprites.h"
 #include "shell/Form1.h"
-#include "shell/ReplayMain.h"
 #include "shell/GameState.h"
+#include "shell/ReplayMain.h"
 #include "shell/ReplayWriter.h"
 #include "shell/XSTimer.h"
 #include "tests/support/FormFixture.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/Paths.h"
+#include "tests/support/TempDir.h"
+#include "text/Win1257.h"
 
 namespace korvala {
 namespace {

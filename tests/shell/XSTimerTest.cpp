@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Synchronize.h"
+#include "base/Synchronize.h"
 
 namespace korvala {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/AssetManifest.h"
-#include "platform/DrawList.h"
-#include "platform/Image.h"
+#include "pixels/DrawList.h"
+#include "platform/ImageFiles.h"
 #include "render/DXDirect3DSprites.h"
 #include "resources/XSPackage.h"
 #include "shell/Form1.h"

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <set>
 
-#include "platform/Display.h"
-#include "platform/FormWindow.h"
 #include "platform/Input.h"
+#include "services/Display.h"
+#include "services/FormWindow.h"
 
 namespace korvala::test {
 

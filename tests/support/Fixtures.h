@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "game/AssetManifest.h"
+#include "pixels/DrawList.h"
 #include "platform/Bitmap.h"
-#include "platform/DrawList.h"
-#include "platform/Win1257.h"
 #include "render/FontFile.h"
 #include "resources/XSPackage.h"
+#include "text/Win1257.h"
 
 namespace korvala::test {
 

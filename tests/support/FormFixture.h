@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/DrawList.h"
-#include "platform/Input.h"
-#include "platform/Sound.h"
 #include "frontend/Hud.h"
 #include "game/Stages.h"
+#include "pixels/DrawList.h"
+#include "platform/Input.h"
+#include "platform/Sound.h"
 #include "render/DXDirect3DSprites.h"
+#include "services/Clock.h"
 #include "shell/Form1.h"
 #include "shell/XSTimer.h"
 #include "tests/support/FakeWindow.h"

@@ -7,11 +7,11 @@
 #include <set>
 #include <vector>
 
+#include "services/Random.h"
 #include "game/Frame.h"
-#include "platform/Clock.h"
 #include "platform/Input.h"
-#include "platform/Random.h"
 #include "render/DXDirect3DSprites.h"
+#include "services/Clock.h"
 
 namespace korvala::test {
 

@@ -16,10 +16,10 @@
 
 #include "platform/SoftwareTarget.h"
 #include "platform/Streams.h"
-#include "platform/Win1257.h"
 #include "render/DXDirect3DSprites.h"
 #include "render/XSFontEngine.h"
 #include "resources/XSPackage.h"
+#include "text/Win1257.h"
 #include "tools/assets/Art.h"
 #include "tools/common/OutputFile.h"
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
-#include "platform/Win1257.h"
 #include "render/FontFile.h"
+#include "text/Win1257.h"
 #include "tools/common/OutputFile.h"
 
 namespace fs = std::filesystem;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Win1257.h"
 #include "resources/XSPackage.h"
+#include "text/Win1257.h"
 #include "tools/common/OutputFile.h"
 
 namespace fs = std::filesystem;

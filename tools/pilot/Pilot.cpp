@@ -16,11 +16,11 @@
 #include <set>
 #include <string>
 
-#include "platform/Clock.h"
-#include "platform/FormWindow.h"
 #include "platform/Input.h"
 #include "platform/Paths.h"
 #include "platform/Sound.h"
+#include "services/Clock.h"
+#include "services/FormWindow.h"
 #include "shell/Form1.h"
 #include "shell/Replay.h"
 #include "shell/XSTimer.h"

@@ -1,4 +1,4 @@
-#include "platform/DrawList.h"
+#include "pixels/DrawList.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "platform/Win1257.h"
+#include "text/Win1257.h"
 
 #include <array>
 

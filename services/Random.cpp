@@ -1,6 +1,6 @@
-#include "platform/Random.h"
+#include "services/Random.h"
 
-#include "platform/Clock.h"
+#include "services/Clock.h"
 
 namespace korvala {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/DrawList.h"
-#include "platform/Image.h"
+#include "pixels/DrawList.h"
+#include "pixels/Image.h"
 
 namespace korvala {
 

@@ -1,4 +1,4 @@
-#include "platform/BackgroundWriter.h"
+#include "base/BackgroundWriter.h"
 
 namespace korvala {
 

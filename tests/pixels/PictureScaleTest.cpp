@@ -1,7 +1,7 @@
 // The picture enlarged on the CPU: sharp whole multiples, and the smoothed fit checked
 // pixel by pixel against a plain model of its sampling, on pictures with a row pitch
 // wider than the picture so that nothing beside the place is touched.
-#include "platform/PictureScale.h"
+#include "pixels/PictureScale.h"
 
 #include <gtest/gtest.h>
 

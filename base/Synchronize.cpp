@@ -1,4 +1,4 @@
-#include "platform/Synchronize.h"
+#include "base/Synchronize.h"
 
 #include <algorithm>
 

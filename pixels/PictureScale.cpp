@@ -1,4 +1,4 @@
-#include "platform/PictureScale.h"
+#include "pixels/PictureScale.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // UTF-8 to UTF-16 and back, as the Win32 side of the platform layer converts paths and
 // texts at each call into Windows.
-#include "platform/Utf16.h"
+#include "text/Utf16.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/Image.h"
+#include "platform/ImageFiles.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

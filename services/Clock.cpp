@@ -1,4 +1,4 @@
-#include "platform/Clock.h"
+#include "services/Clock.h"
 
 #include <chrono>
 

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/Types.h"
+#include "base/Types.h"
 
 namespace korvala {
 

@@ -1,6 +1,6 @@
 // Pictures from files: the size a header declares is read without decoding, and a
 // picture declaring more than the limit is refused before it costs anything.
-#include "platform/Image.h"
+#include "platform/ImageFiles.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
