@@ -32,6 +32,9 @@ long MsSinceProcessStart();
 // Sets the environment variable Name to Value for this process and what it starts.
 void SetEnvironment(const std::string& Name, const std::string& Value);
 
+// Names the calling thread for the system's tools (top, /proc, a debugger).
+void NameThisThread(const char* Name);
+
 // The local time of Time.
 std::tm LocalTime(std::time_t Time);
 

@@ -1,4 +1,5 @@
 // The process on Linux: /proc tells its start and its children.
+#include <pthread.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -44,6 +45,8 @@ long MsSinceProcessStart() {
 void SetEnvironment(const std::string& Name, const std::string& Value) {
   setenv(Name.c_str(), Value.c_str(), 1);
 }
+
+void NameThisThread(const char* Name) { pthread_setname_np(pthread_self(), Name); }
 
 std::tm LocalTime(std::time_t Time) {
   std::tm Local{};

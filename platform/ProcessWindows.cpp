@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <mmsystem.h>
+#include <pthread.h>
 #include <shellapi.h>
 
 #include <cstdio>
@@ -75,6 +76,9 @@ void SetEnvironment(const std::string& Name, const std::string& Value) {
   SetEnvironmentVariableW(Utf16(Name).c_str(), Utf16(Value).c_str());
   _wputenv_s(Utf16(Name).c_str(), Utf16(Value).c_str());
 }
+
+// MinGW's threads are winpthreads', which keep the name for a debugger.
+void NameThisThread(const char* Name) { pthread_setname_np(pthread_self(), Name); }
 
 std::tm LocalTime(std::time_t Time) {
   std::tm Local{};

@@ -1,11 +1,10 @@
 #include "shell/XSTimer.h"
 
-#include <pthread.h>
-
 #include <cstdio>
 #include <exception>
 
 #include "base/Synchronize.h"
+#include "platform/Process.h"
 
 namespace korvala {
 
@@ -90,7 +89,7 @@ void TXSTimer::ResetSchedule() {
 }
 
 void TXSTimer::Execute() {
-  pthread_setname_np(pthread_self(), "korvala-frames");  // for top and /proc
+  NameThisThread("korvala-frames");
   try {
     while (!FTerminated) {
       uint32_t Wait = INFINITE_WAIT;

@@ -4,14 +4,12 @@
 // the list of two variables.)
 #include <cstdlib>
 
+#include "platform/Process.h"
+
 namespace {
 
 void SetUnlessSet(const char* Name, const char* Value) {
-#ifdef _WIN32
-  if (!std::getenv(Name)) _putenv_s(Name, Value);
-#else
-  setenv(Name, Value, 0);
-#endif
+  if (!std::getenv(Name)) korvala::SetEnvironment(Name, Value);
 }
 
 const bool kDummyDriversChosen = [] {
