@@ -7,9 +7,9 @@
 // owner where this process may give it; a new one gets the usual permissions. A file-size
 // limit fails a write instead of killing the program.
 // Also the settings file's locked whole-file read and read-change-write, and the stamp
-// that tells whether a file changed. Each system has its own implementation of this
-// interface (DurableFilePosix.cpp, DurableFileWindows.cpp; the whole-file writes built on
-// it are shared, DurableFile.cpp); nothing else in the program calls the system for it.
+// that tells whether a file changed. The policy is written once (DurableFile.cpp) over
+// each system's calls (DurableFileSystem.h: DurableFilePosix.cpp, DurableFileWindows.cpp);
+// nothing else in the program calls the system for it.
 #pragma once
 
 #include <cstddef>

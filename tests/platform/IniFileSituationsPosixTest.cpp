@@ -115,18 +115,21 @@ mode_t ModeOf(const std::string& Path) {
 
 TEST(IniFileSituations, NothingIsLostAndNothingIsLeftBehind) {
   const std::set<std::string> Only = {"config.ini"};
+  // A temporary of a writer that still runs (this test; the writes run in a child).
+  const std::string Running = "config.ini.tmp-" + std::to_string(getpid()) + "-4";
   const TSituation Situations[] = {
       {"plain file, mode kept", [](auto& D) { Plain(D, 0640, false); }, false, true, 0, true,
        Updated(kOriginal), {}, Only,
        [](auto& D) { EXPECT_EQ(ModeOf(D.File("config.ini")) & 07777, 0640u); }},
-      {"temporary left by a killed writer", [](auto& D) {
+      {"temporaries of a killed writer and of a running one", [&](auto& D) {
          Plain(D, 0644, false);
          D.Write("config.ini.bak", "mine");
          const pid_t Gone = fork();
          if (Gone == 0) _exit(0);
          waitpid(Gone, nullptr, 0);
          D.Write("config.ini.tmp-" + std::to_string(Gone) + "-3", kOriginal);
-       }, false, true, 0, true, Updated(kOriginal), {}, {"config.ini", "config.ini.bak"}},
+         D.Write(Running, kOriginal);
+       }, false, true, 0, true, Updated(kOriginal), {}, {"config.ini", "config.ini.bak", Running}},
       {"no file yet", [](auto&) {}, false, true, 0, true, Fresh, {}, Only},
       {"unreadable (mode 0200)", [](auto& D) { Plain(D, 0200, true); }, true, true, 0, false,
        kOriginal, {"read the current file", "Permission denied"}, Only},
