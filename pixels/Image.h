@@ -16,6 +16,14 @@ struct TImage {
   uint32_t At(int32_t X, int32_t Y) const { return Pixels[static_cast<size_t>(Y) * Width + X]; }
 };
 
+// A rectangle of a picture's pixels: its corner and its size.
+struct TImageRect {
+  int32_t X = 0;
+  int32_t Y = 0;
+  int32_t W = 0;
+  int32_t H = 0;
+};
+
 // The largest width and height a picture from a file may declare; the device may
 // allow less.
 inline constexpr int32_t MaxImageSide = 8192;

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/TerrainCache.h"
-#include "platform/Turn.h"
+#include "pixels/Turn.h"
 
 namespace korvala {
 

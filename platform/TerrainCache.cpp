@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pixels/Turn.h"
 #include "platform/Heap.h"
-#include "platform/Turn.h"
 
 namespace korvala {
 
@@ -110,7 +110,7 @@ void TTerrainCache::MakeTurned(const TDrawList& List, const TEntry& E) {
   const TImage* Picture = FPictureOf ? FPictureOf(D.Slot) : nullptr;
   const SDL_Rect Used{0, 0, W, H};
   if (Picture && E.Source.w > 0 &&
-      TurnLikeSoftwareRenderer(*Picture, E.Source, Moved.X, Moved.Y, D.CenterX, D.CenterY,
+      TurnLikeSoftwareRenderer(*Picture, {E.Source.x, E.Source.y, E.Source.w, E.Source.h}, Moved.X, Moved.Y, D.CenterX, D.CenterY,
                                static_cast<double>(D.Rotation) * 180.0 / M_PI, W, H, FTurnPixels)) {
     SDL_UpdateTexture(Texture, &Used, FTurnPixels.data(), W * 4);
   } else {

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "platform/ImageFiles.h"
-#include "platform/Turn.h"
+#include "pixels/Turn.h"
 
 namespace korvala {
 namespace {
+
+TImageRect AsImageRect(const SDL_Rect& R) { return {R.x, R.y, R.w, R.h}; }
 
 class TurnTest : public ::testing::Test {
  protected:
@@ -80,7 +82,7 @@ TEST_F(TurnTest, EveryPixelIsTheRenderersOwn) {
                                    std::to_string(C.CY) + "), source " + std::to_string(S.w) + " x " +
                                    std::to_string(S.h) + ", at (" + std::to_string(P.CX) + ", " +
                                    std::to_string(P.CY) + ")";
-          ASSERT_TRUE(TurnLikeSoftwareRenderer(Picture, S, P.CX, P.CY, C.CX, C.CY, Angle, kOut, kOut, Ours)) << What;
+          ASSERT_TRUE(TurnLikeSoftwareRenderer(Picture, AsImageRect(S), P.CX, P.CY, C.CX, C.CY, Angle, kOut, kOut, Ours)) << What;
           const std::vector<uint32_t> Theirs = BySdl(S, P.CX, P.CY, C.CX, C.CY, Angle);
           for (size_t i = 0; i < Ours.size(); ++i) {
             ASSERT_EQ(Ours[i], Theirs[i]) << What << " at (" << i % kOut << ", " << i / kOut << ")";
@@ -97,14 +99,14 @@ TEST_F(TurnTest, EveryPixelIsTheRenderersOwn) {
 TEST_F(TurnTest, OtherWaysAreLeftToTheRenderer) {
   std::vector<uint32_t> Out;
   const SDL_Rect Cell{0, 0, 100, 100};
-  EXPECT_FALSE(TurnLikeSoftwareRenderer(Picture, Cell, 10, 10, 50, 50, 90, kOut, kOut, Out));
-  EXPECT_FALSE(TurnLikeSoftwareRenderer(Picture, Cell, 10, 10, 50, 50, -180, kOut, kOut, Out));
-  EXPECT_FALSE(TurnLikeSoftwareRenderer(Picture, Cell, 10, 10, 50, 50, 0, kOut, kOut, Out));
-  EXPECT_FALSE(TurnLikeSoftwareRenderer(Picture, SDL_Rect{650, 0, 100, 100}, 10, 10, 50, 50, 30, kOut, kOut, Out));
-  EXPECT_FALSE(TurnLikeSoftwareRenderer(Picture, SDL_Rect{-1, 0, 100, 100}, 10, 10, 50, 50, 30, kOut, kOut, Out));
-  EXPECT_FALSE(TurnLikeSoftwareRenderer(Picture, Cell, 10.5f, 10, 50, 50, 30, kOut, kOut, Out));
+  EXPECT_FALSE(TurnLikeSoftwareRenderer(Picture, AsImageRect(Cell), 10, 10, 50, 50, 90, kOut, kOut, Out));
+  EXPECT_FALSE(TurnLikeSoftwareRenderer(Picture, AsImageRect(Cell), 10, 10, 50, 50, -180, kOut, kOut, Out));
+  EXPECT_FALSE(TurnLikeSoftwareRenderer(Picture, AsImageRect(Cell), 10, 10, 50, 50, 0, kOut, kOut, Out));
+  EXPECT_FALSE(TurnLikeSoftwareRenderer(Picture, TImageRect{650, 0, 100, 100}, 10, 10, 50, 50, 30, kOut, kOut, Out));
+  EXPECT_FALSE(TurnLikeSoftwareRenderer(Picture, TImageRect{-1, 0, 100, 100}, 10, 10, 50, 50, 30, kOut, kOut, Out));
+  EXPECT_FALSE(TurnLikeSoftwareRenderer(Picture, AsImageRect(Cell), 10.5f, 10, 50, 50, 30, kOut, kOut, Out));
   EXPECT_TRUE(Out.empty());
-  EXPECT_TRUE(TurnLikeSoftwareRenderer(Picture, Cell, 10, 10, 50, 50, 30, kOut, kOut, Out));
+  EXPECT_TRUE(TurnLikeSoftwareRenderer(Picture, AsImageRect(Cell), 10, 10, 50, 50, 30, kOut, kOut, Out));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/Turn.h"
+#include "pixels/Turn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,13 @@ namespace korvala {
 
 namespace {
 
+// A point in the renderer's single precision.
+struct TPointF {
+  float x, y;
+};
+
 // A point of the picture turned about the centre, in the renderer's arithmetic.
-void Rotate(double X, double Y, double Sin, double Cos, const SDL_FPoint& Center, double& OutX, double& OutY) {
+void Rotate(double X, double Y, double Sin, double Cos, const TPointF& Center, double& OutX, double& OutY) {
   X -= Center.x;
   Y -= Center.y;
   OutX = Cos * X - Sin * Y + Center.x;
@@ -29,11 +34,11 @@ TTurnedBox TurnedBox(double L, double T, double R, double B, double CX, double C
   return Box;
 }
 
-bool TurnLikeSoftwareRenderer(const TImage& Picture, const SDL_Rect& Source, float DestX, float DestY,
+bool TurnLikeSoftwareRenderer(const TImage& Picture, const TImageRect& Source, float DestX, float DestY,
                               float CenterX, float CenterY, double Angle, int OutW, int OutH,
                               std::vector<uint32_t>& Out) {
-  if (Source.w <= 0 || Source.h <= 0 || Source.x < 0 || Source.y < 0 ||
-      int64_t{Source.x} + Source.w > Picture.Width || int64_t{Source.y} + Source.h > Picture.Height) {
+  if (Source.W <= 0 || Source.H <= 0 || Source.X < 0 || Source.Y < 0 ||
+      int64_t{Source.X} + Source.W > Picture.Width || int64_t{Source.Y} + Source.H > Picture.Height) {
     return false;
   }
   if (!(std::fabs(DestX) < 1e6f && std::fabs(DestY) < 1e6f) || DestX != std::floor(DestX) ||
@@ -43,16 +48,16 @@ bool TurnLikeSoftwareRenderer(const TImage& Picture, const SDL_Rect& Source, flo
   // Quarter turns are copied by another routine of the renderer.
   const int Quarter = static_cast<int>(Angle / 90);
   if (Quarter == Angle / 90) return false;
-  const SDL_FPoint Center{CenterX, CenterY};
+  const TPointF Center{CenterX, CenterY};
 
   // Where the turned rectangle lies, from the centres of the corner pixels.
   const double Radians = Angle * (M_PI / 180.0);
   const double Sin = std::sin(Radians), Cos = std::cos(Radians);
   double X[4], Y[4];
   Rotate(0.5, 0.5, Sin, Cos, Center, X[0], Y[0]);
-  Rotate(Source.w - 0.5, 0.5, Sin, Cos, Center, X[1], Y[1]);
-  Rotate(0.5, Source.h - 0.5, Sin, Cos, Center, X[2], Y[2]);
-  Rotate(Source.w - 0.5, Source.h - 0.5, Sin, Cos, Center, X[3], Y[3]);
+  Rotate(Source.W - 0.5, 0.5, Sin, Cos, Center, X[1], Y[1]);
+  Rotate(0.5, Source.H - 0.5, Sin, Cos, Center, X[2], Y[2]);
+  Rotate(Source.W - 0.5, Source.H - 0.5, Sin, Cos, Center, X[3], Y[3]);
   const int MinX = static_cast<int>(std::floor(std::min(std::min(X[0], X[1]), std::min(X[2], X[3]))));
   const int MaxX = static_cast<int>(std::ceil(std::max(std::max(X[0], X[1]), std::max(X[2], X[3]))));
   const int MinY = static_cast<int>(std::floor(std::min(std::min(Y[0], Y[1]), std::min(Y[2], Y[3]))));
@@ -79,9 +84,9 @@ bool TurnLikeSoftwareRenderer(const TImage& Picture, const SDL_Rect& Source, flo
       const int OX = Left + TX;
       if (OX < 0 || OX >= OutW) continue;
       const int DX = SDX >> 16, DY = SDY >> 16;
-      if (static_cast<unsigned>(DX) < static_cast<unsigned>(Source.w) &&
-          static_cast<unsigned>(DY) < static_cast<unsigned>(Source.h)) {
-        Row[OX] = Picture.At(Source.x + DX, Source.y + DY);
+      if (static_cast<unsigned>(DX) < static_cast<unsigned>(Source.W) &&
+          static_cast<unsigned>(DY) < static_cast<unsigned>(Source.H)) {
+        Row[OX] = Picture.At(Source.X + DX, Source.Y + DY);
       }
     }
   }

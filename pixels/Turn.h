@@ -2,15 +2,12 @@
 // turned rectangle and the same 16.16 fixed-point nearest sampling, so the pixels are
 // those that renderer puts on a cleared target with the NONE blend mode, made several
 // times faster (no copy, mask or blits of its own); and where a turned rectangle lies.
-// Platform-internal: only platform/ includes this header.
 #pragma once
-
-#include <SDL.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "platform/ImageFiles.h"
+#include "pixels/Image.h"
 
 namespace korvala {
 
@@ -27,7 +24,7 @@ TTurnedBox TurnedBox(double L, double T, double R, double B, double CX, double C
 // pixels of the target from its corner, 0 where the turned picture does not reach.
 // False, with nothing made, where the renderer takes another way (a multiple of 90
 // degrees, a rectangle not wholly in the picture, a place not whole).
-bool TurnLikeSoftwareRenderer(const TImage& Picture, const SDL_Rect& Source, float DestX, float DestY,
+bool TurnLikeSoftwareRenderer(const TImage& Picture, const TImageRect& Source, float DestX, float DestY,
                               float CenterX, float CenterY, double Angle, int OutW, int OutH,
                               std::vector<uint32_t>& Out);
 
