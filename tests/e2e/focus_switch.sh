@@ -8,6 +8,15 @@ source "$(dirname "$0")/lib.sh"
 start_display 1280x800
 OX=240 OY=100  # the centred 800 x 600 window
 
+# Asks for the focus to go to window $1: through the window manager where there is one.
+focus_other() {
+  if [ "$CASE" = openbox ]; then
+    xdotool windowactivate "$1" 2>/dev/null || true
+  else
+    xdotool windowfocus "$1"
+  fi
+}
+
 run_case() {
   CASE="$1"
   xmessage -geometry +0+0 "another program" &
@@ -41,18 +50,16 @@ run_case() {
   # forgiven loss leaves the mission running for 0.2 s or more after it, so the second
   # would differ. A try whose first photograph came later than 1.3 s after F11 tells
   # nothing and is made again (on a loaded machine the switch alone can take a second).
-  local focus t0 a b took paused=""
+  local t0 a b took paused=""
   for try in 1 2 3 4 5 6; do
     t0=$(date +%s%N)
     press F11
     wait_geometry "1280x800+0+0"
-    if [ "$CASE" = openbox ]; then
-      xdotool windowactivate "$other" 2>/dev/null || true
-    else
-      xdotool windowfocus "$other"
-    fi
-    focus=$(xdotool getwindowfocus)
-    [ "$focus" = "$other" ] || fail "$CASE: the focus did not move to the other window ($focus)"
+    # The window manager hands the focus on a moment after the request, and now and
+    # then lets a request made while it is still busy with the switch go: asked again
+    # until the focus is there (a slow hand-over makes a late try, made again below).
+    wait_until 'focus_other "$other"; [ "$(xdotool getwindowfocus)" = "$other" ]' 5 ||
+      fail "$CASE: the focus did not move to the other window ($(xdotool getwindowfocus))"
     sleep 0.25  # the pause, due at the next frame, is in the picture by then
     a=$(middle_sum)
     took=$((($(date +%s%N) - t0) / 1000000))
