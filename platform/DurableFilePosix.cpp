@@ -47,32 +47,6 @@ std::string DirName(const std::string& Path) {
   return Slash == 0 ? "/" : Path.substr(0, Slash);
 }
 
-// A file-size limit then fails a write with EFBIG, which is reported and cleaned up,
-// instead of killing the program with its temporary left behind.
-void IgnoreFileSizeSignal() {
-  static std::once_flag Once;
-  std::call_once(Once, [] { signal(SIGXFSZ, SIG_IGN); });
-}
-
-// The file Path names once symbolic links are followed; it need not exist yet.
-bool FollowLinks(const std::string& Path, std::string& Target, int& Error) {
-  Target = Path;
-  for (int Hops = 0; Hops < 40; ++Hops) {
-    struct stat Info {};
-    if (lstat(Target.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode)) return true;
-    std::string Link(PATH_MAX, '\0');
-    const ssize_t N = readlink(Target.c_str(), Link.data(), Link.size());
-    if (N <= 0) {
-      Error = N < 0 ? errno : ENOENT;
-      return false;
-    }
-    Link.resize(static_cast<size_t>(N));
-    Target = Link.front() == '/' ? Link : DirName(Target) + "/" + Link;
-  }
-  Error = ELOOP;
-  return false;
-}
-
 bool WriteAll(int Fd, std::string_view Data, off_t Offset, int& Error) {
   while (!Data.empty()) {
     const ssize_t N = pwrite(Fd, Data.data(), Data.size(), Offset);
@@ -243,10 +217,30 @@ std::vector<std::string> NamesStartingWith(const std::string& Folder, const std:
 
 void RemoveFile(const std::string& Path) { unlink(Path.c_str()); }
 
-void PrepareWrites() { IgnoreFileSizeSignal(); }
+// A file-size limit then fails a write with EFBIG, which is reported and cleaned up,
+// instead of killing the program with its temporary left behind.
+void PrepareWrites() {
+  static std::once_flag Once;
+  std::call_once(Once, [] { signal(SIGXFSZ, SIG_IGN); });
+}
 
+// The file Path names once symbolic links are followed; it need not exist yet.
 bool ResolveTarget(const std::string& Path, std::string& Target, int& Error) {
-  return FollowLinks(Path, Target, Error);
+  Target = Path;
+  for (int Hops = 0; Hops < 40; ++Hops) {
+    struct stat Info {};
+    if (lstat(Target.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode)) return true;
+    std::string Link(PATH_MAX, '\0');
+    const ssize_t N = readlink(Target.c_str(), Link.data(), Link.size());
+    if (N <= 0) {
+      Error = N < 0 ? errno : ENOENT;
+      return false;
+    }
+    Link.resize(static_cast<size_t>(N));
+    Target = Link.front() == '/' ? Link : DirName(Target) + "/" + Link;
+  }
+  Error = ELOOP;
+  return false;
 }
 
 TOpenFile::~TOpenFile() {

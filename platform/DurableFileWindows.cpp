@@ -75,16 +75,6 @@ bool SeekTo(HANDLE File, uint64_t Offset) {
   return SetFilePointerEx(File, To, nullptr, FILE_BEGIN) != 0;
 }
 
-// Whether the process that wrote a temporary still runs.
-bool ProcessRuns(DWORD Pid) {
-  const HANDLE Process = OpenProcess(SYNCHRONIZE, FALSE, Pid);
-  // A process of another user may not be opened: then it runs.
-  if (Process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
-  const bool Runs = WaitForSingleObject(Process, 0) == WAIT_TIMEOUT;
-  CloseHandle(Process);
-  return Runs;
-}
-
 }  // namespace
 
 // ---- A new file
@@ -188,7 +178,15 @@ void Close(intptr_t Handle) { CloseHandle(AsHandle(static_cast<int>(Handle))); }
 
 uint32_t ProcessId() { return GetCurrentProcessId(); }
 
-bool ProcessRuns(uint32_t Pid) { return korvala::ProcessRuns(Pid); }
+// Whether the process that wrote a temporary still runs.
+bool ProcessRuns(uint32_t Pid) {
+  const HANDLE Process = OpenProcess(SYNCHRONIZE, FALSE, Pid);
+  // A process of another user may not be opened: then it runs.
+  if (Process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+  const bool Runs = WaitForSingleObject(Process, 0) == WAIT_TIMEOUT;
+  CloseHandle(Process);
+  return Runs;
+}
 
 const char* const kSeparators = "/\\";
 
