@@ -109,8 +109,9 @@ void TTerrainCache::MakeTurned(const TDrawList& List, const TEntry& E) {
   // else by the renderer.
   const TImage* Picture = FPictureOf ? FPictureOf(D.Slot) : nullptr;
   const SDL_Rect Used{0, 0, W, H};
+  const TImageRect Part{E.Source.x, E.Source.y, E.Source.w, E.Source.h};
   if (Picture && E.Source.w > 0 &&
-      TurnLikeSoftwareRenderer(*Picture, {E.Source.x, E.Source.y, E.Source.w, E.Source.h}, Moved.X, Moved.Y, D.CenterX, D.CenterY,
+      TurnLikeSoftwareRenderer(*Picture, Part, Moved.X, Moved.Y, D.CenterX, D.CenterY,
                                static_cast<double>(D.Rotation) * 180.0 / M_PI, W, H, FTurnPixels)) {
     SDL_UpdateTexture(Texture, &Used, FTurnPixels.data(), W * 4);
   } else {
