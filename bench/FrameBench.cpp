@@ -26,15 +26,15 @@ struct TStartedForm : test::TFormRig {
 
 void BM_DoFrameInsideTheGate(benchmark::State& State) {
   TStartedForm Rig;
-  Rig.Form.Flow.FLastFrameTick = Rig.Clock.TickCount();
+  Rig.Form.State.Flow.FLastFrameTick = Rig.Clock.TickCount();
   for (auto _ : State) Rig.Form.DoFrame(nullptr);
 }
 BENCHMARK(BM_DoFrameInsideTheGate);
 
 void BM_DrawnMenuFrame(benchmark::State& State) {
   TStartedForm Rig;
-  Rig.Form.Flow.FMode = mdMenus;
-  Rig.Form.Flow.FScreen = scMain;
+  Rig.Form.State.Flow.FMode = mdMenus;
+  Rig.Form.State.Flow.FScreen = scMain;
   for (auto _ : State) {
     Rig.OpenFrameGate();
     Rig.Form.DoFrame(nullptr);

@@ -39,29 +39,29 @@ struct TGameRig : test::TFormRig {
   TGameRig() {
     Form.FormCreate();
     Form.Timer()->SetEnabled(false);
-    Form.Menus.FChosenMission = 0;
+    Form.State.Menus.FChosenMission = 0;
     Form.StartMission();
-    Form.FRandom.SetSeed(7);
-    Form.Scenery.FScrollSpeed = 5;
-    for (int32_t i = 0; i < 40; ++i) SpawnEnemy(Form.Hostiles, Form.FRandom, i % 5);
-    for (TEnemy& E : Form.Hostiles.FEnemies) E.Y = 40 + (E.X / 8);  // on screen, spread out
-    for (int32_t i = 0; i < 200; ++i) Form.Player.FShots.push_back({i * 4, 100 + i * 2, i % 5, i % 5 == 4});
-    for (int32_t i = 0; i < 60; ++i) Form.Hostiles.FEnemyShots.push_back({i * 13, i * 9, 15, 20, i % 4, false});
-    for (int32_t i = 0; i < 10; ++i) Form.Hostiles.FBonuses.push_back({i * 70, i * 40, 3, i % 3, false});
-    for (int32_t i = 0; i < 20; ++i) SpawnExplosion(Form.Effects, Form.Frame().Clock, i * 40.0, i * 25.0);
-    for (int32_t i = 0; i < 60; ++i) SpawnSmoke(Form.Effects, Form.Frame(), i * 13.0, i * 9.0, 100);
-    for (int32_t i = 0; i < 30; ++i) SpawnDebris(Form.Effects, Form.Frame(), i * 25.0, i * 17.0, i * 12.0, 6);
-    ShowInfoText(Form.Hud, Form.Frame().Clock, "Pretinieki");
-    Saved = {Form.Scenery, Form.Player, Form.Hostiles, Form.Effects};
+    Form.State.Random.SetSeed(7);
+    Form.State.Scenery.FScrollSpeed = 5;
+    for (int32_t i = 0; i < 40; ++i) SpawnEnemy(Form.State.Mission.Hostiles, Form.State.Random, i % 5);
+    for (TEnemy& E : Form.State.Mission.Hostiles.FEnemies) E.Y = 40 + (E.X / 8);  // on screen, spread out
+    for (int32_t i = 0; i < 200; ++i) Form.State.Mission.Player.FShots.push_back({i * 4, 100 + i * 2, i % 5, i % 5 == 4});
+    for (int32_t i = 0; i < 60; ++i) Form.State.Mission.Hostiles.FEnemyShots.push_back({i * 13, i * 9, 15, 20, i % 4, false});
+    for (int32_t i = 0; i < 10; ++i) Form.State.Mission.Hostiles.FBonuses.push_back({i * 70, i * 40, 3, i % 3, false});
+    for (int32_t i = 0; i < 20; ++i) SpawnExplosion(Form.State.Mission.Effects, Form.Frame().Clock, i * 40.0, i * 25.0);
+    for (int32_t i = 0; i < 60; ++i) SpawnSmoke(Form.State.Mission.Effects, Form.Frame(), i * 13.0, i * 9.0, 100);
+    for (int32_t i = 0; i < 30; ++i) SpawnDebris(Form.State.Mission.Effects, Form.Frame(), i * 25.0, i * 17.0, i * 12.0, 6);
+    ShowInfoText(Form.State.Hud, Form.Frame().Clock, "Pretinieki");
+    Saved = {Form.State.Scenery, Form.State.Mission.Player, Form.State.Mission.Hostiles, Form.State.Mission.Effects};
     for (int i = 0; i < 3; ++i) Frame();  // lists and the draw list reach their sizes
   }
   // Puts the state the frame changes back as it was; assignment keeps each list's storage.
   void Restore() {
-    Form.Scenery = Saved.Scenery;
-    Form.Player = Saved.Player;
-    Form.Hostiles = Saved.Hostiles;
-    Form.Effects = Saved.Effects;
-    Form.Flow.FMode = mdGame;
+    Form.State.Scenery = Saved.Scenery;
+    Form.State.Mission.Player = Saved.Player;
+    Form.State.Mission.Hostiles = Saved.Hostiles;
+    Form.State.Mission.Effects = Saved.Effects;
+    Form.State.Flow.FMode = mdGame;
   }
   void Frame() {
     Restore();

@@ -30,13 +30,13 @@ void BM_ReplayHeaviestMission(benchmark::State& State) {
     Rig->Form.Tape().StartPlayback(Expected);
     Rig->Form.FormCreate();
     Rig->Form.Timer()->SetEnabled(false);
-    ReadGameState(Rig->Form, File.Snapshot.data(), File.Snapshot.size());
+    ReadGameState(Rig->Form.State, File.Snapshot.data(), File.Snapshot.size());
     State.ResumeTiming();
     for (const TTapeItem& Item : Items) {
       const auto T0 = TClock::now();
       Rig->Form.Tape().Run(Rig->Form, Item);
       const auto T1 = TClock::now();
-      Rig->Form.Tape().Check(Rig->Form, Item);
+      Rig->Form.Tape().Check(Rig->Form.State, Item);
       const auto T2 = TClock::now();
       Game += std::chrono::duration<double, std::micro>(T1 - T0).count();
       Tape += std::chrono::duration<double, std::micro>(T2 - T1).count();

@@ -29,18 +29,18 @@ struct TMissionFrames {
     TForm1& Form = Rig.Form;
     Form.FormCreate();
     Form.Timer()->SetEnabled(false);
-    Form.Flow.FMode = mdMenus;
-    Form.Menus.FChosenMission = 3;
+    Form.State.Flow.FMode = mdMenus;
+    Form.State.Menus.FChosenMission = 3;
     Form.StartMission();
-    Form.FRandom.SetSeed(3);
-    Form.Flow.FMode = mdGame;
-    Form.Scenery.FTerrainCount = 255;
-    Form.Scenery.FTerrainKind = 1;
-    Form.Scenery.FScrollSpeed = 3;
-    ScatterScenery(Form.Scenery, Form.FRandom);
+    Form.State.Random.SetSeed(3);
+    Form.State.Flow.FMode = mdGame;
+    Form.State.Scenery.FTerrainCount = 255;
+    Form.State.Scenery.FTerrainKind = 1;
+    Form.State.Scenery.FScrollSpeed = 3;
+    ScatterScenery(Form.State.Scenery, Form.State.Random);
     for (int F = 0; F < 400; ++F) {
       Rig.OpenFrameGate();
-      Form.Player.FHealth = 100;
+      Form.State.Mission.Player.FHealth = 100;
       Form.DoFrame(nullptr);
       if (const TDrawList* List = Form.Sprites()->Frames().TakeNewest()) Lists.push_back(*List);
       Rig.Clock.Advance(35);

@@ -26,15 +26,15 @@ int32_t CountSpaces(std::string_view Text) {
   return Count;
 }
 
-void DrawHud(TPlayerState& Player, THud& Hud, const TShake& Shake, const TFrame& Frame, TXSFontEngine& Font) {
+void DrawHud(const TPlayerState& Player, TPilot& Pilot, THud& Hud, const TShake& Shake, const TFrame& Frame, TXSFontEngine& Font) {
   static const std::string OutOfAmmo = W1257("Lodes beidzās!");
   const int32_t S = Shake.FShakeOffset;
   TDXDirect3DSprites& Sprites = Frame.Sprites;
 
-  for (int32_t g = 0; g < static_cast<int32_t>(Player.FGuns.size()); ++g) {
-    TGun& Gun = Player.FGuns[static_cast<size_t>(g)];
+  for (int32_t g = 0; g < static_cast<int32_t>(Pilot.FGuns.size()); ++g) {
+    TGun& Gun = Pilot.FGuns[static_cast<size_t>(g)];
     // The selected icon rises 0, 3, 6, 9 over three frames; the others sink back.
-    if (g == Player.FCurrentGun) {
+    if (g == Pilot.FCurrentGun) {
       if (Gun.IconLift < 8) Gun.IconLift += 3;
     } else if (Gun.IconLift > 0) {
       Gun.IconLift -= 3;
@@ -60,8 +60,8 @@ void DrawHud(TPlayerState& Player, THud& Hud, const TShake& Shake, const TFrame&
 
   // Set again in every frame while it holds, so the ticker stays at the start of its
   // slide-in until a gun with ammunition is chosen.
-  if (Player.FCurrentGun >= 0 && Player.FCurrentGun < static_cast<int32_t>(Player.FGuns.size()) &&
-      Player.FGuns[static_cast<size_t>(Player.FCurrentGun)].Ammo <= 0) {
+  if (Pilot.FCurrentGun >= 0 && Pilot.FCurrentGun < static_cast<int32_t>(Pilot.FGuns.size()) &&
+      Pilot.FGuns[static_cast<size_t>(Pilot.FCurrentGun)].Ammo <= 0) {
     ShowInfoText(Hud, Frame.Clock, OutOfAmmo);
   }
 

@@ -41,12 +41,12 @@ void MovePlayer(TPlayerState& Player, const TFrame& Frame) {
 // One trigger pull costs one round whether it fires one shot or two. A twin gun's
 // shots leave 30 px below the plane's top, the single shot from the top edge; x + 59
 // centres the 10 px shot picture on the 128 px plane.
-void FirePlayerGun(TPlayerState& Player, const TFrame& Frame) {
-  const int32_t g = Player.FCurrentGun;
-  TGun& Gun = Player.FGuns[static_cast<size_t>(g)];
+void FirePlayerGun(TPlayerState& Player, TPilot& Pilot, const TFrame& Frame) {
+  const int32_t g = Pilot.FCurrentGun;
+  TGun& Gun = Pilot.FGuns[static_cast<size_t>(g)];
   const uint32_t Now = Frame.Clock.TickCount();
   if (!Frame.Input.State(isButton1) || Gun.Ammo <= 0) return;
-  if (Now - Player.FLastFireTick <= static_cast<uint32_t>(Gun.FireInterval)) return;
+  if (Now - Pilot.FLastFireTick <= static_cast<uint32_t>(Gun.FireInterval)) return;
   Frame.Sounds.Play(GunSound(g));
   if (Gun.Twin) {
     Player.FShots.push_back(TShot{Player.FPlayerX + 59 + Gun.PairOffset, Player.FPlayerY + 30, g, Gun.Trail});
@@ -55,7 +55,7 @@ void FirePlayerGun(TPlayerState& Player, const TFrame& Frame) {
     Player.FShots.push_back(TShot{Player.FPlayerX + 59, Player.FPlayerY, g, false});
   }
   Gun.Ammo -= 1;
-  Player.FLastFireTick = Now;
+  Pilot.FLastFireTick = Now;
 }
 
 // The plane banks with its sideways speed: picture column 0 (hard left) to 10 (hard
@@ -86,16 +86,16 @@ void DrawPlayer(const TPlayerState& Player, TEffects& Effects, const TShake& Sha
 // Health below 0 destroys the plane: it is moved off the screen (where movement, the
 // trigger and the collisions still act on it) and the mission ends more than 3000 ms
 // later: true once that time has passed. Health exactly 0 still flies.
-bool CheckPlayerDestroyed(TPlayerState& Player, TShake& Shake, const TFrame& Frame) {
+bool CheckPlayerDestroyed(TPlayerState& Player, TPilot& Pilot, TShake& Shake, const TFrame& Frame) {
   if (!Player.FPlayerDead && Player.FHealth < 0) {
     Player.FPlayerX = 1000;
     Player.FPlayerY = -200;
-    Player.FDeathTick = Frame.Clock.TickCount();
+    Pilot.FDeathTick = Frame.Clock.TickCount();
     Player.FPlayerDead = true;
     StartShake(Shake, Frame.Clock, 20, 5000);
     Frame.Sounds.Play(snExplode);
   }
-  return Player.FPlayerDead && Frame.Clock.TickCount() - Player.FDeathTick > kDeathDelay;
+  return Player.FPlayerDead && Frame.Clock.TickCount() - Pilot.FDeathTick > kDeathDelay;
 }
 
 }  // namespace korvala

@@ -42,17 +42,17 @@ void SpawnBonus(THostiles& Hostiles, const TFrame& Frame, double X, double Y, do
 // is finished by its first hit: moved to -500, where the tests against the remaining
 // enemies fail. A piercing one hits every enemy within reach, frame after frame. A
 // finished shot still trails, moves and is drawn in this frame.
-void RunPlayerShots(TPlayerState& Player, THostiles& Hostiles, TEffects& Effects, TScore& Score,
+void RunPlayerShots(TPlayerState& Player, const TPilot& Pilot, THostiles& Hostiles, TEffects& Effects, TScore& Score,
                     const TShake& Shake, const TFrame& Frame) {
   for (TShot& s : Player.FShots) {
     if (s.Y <= kShotGone) continue;
-    const TGun& g = Player.FGuns[static_cast<size_t>(s.Gun)];
+    const TGun& g = Pilot.FGuns[static_cast<size_t>(s.Gun)];
     for (TEnemy& e : Hostiles.FEnemies) {
       const TPoint Target{static_cast<int32_t>(e.X + 32), static_cast<int32_t>(e.Y + 32)};
       if (!(Distance({s.X, s.Y}, Target) < g.HitRadius) || e.Gone) continue;
       if (!g.Pierces) s.Y = kShotFinished;
       Score.FHits += 1;
-      Score.FMissionHits += 1;
+      Player.FMissionHits += 1;
       e.Burning = true;
       e.HitPoints -= g.Damage;
       const double FlashX = e.X + Frame.Random.Random(20) - 10 + Shake.FShakeOffset;

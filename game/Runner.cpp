@@ -28,7 +28,7 @@ void ShowInfoText(THud& Hud, IClock& Clock, const std::string& Text) {
 // One frame of the runner: enter the current step once, time it, keep an "ATTACK" step
 // queueing and launch at most one queued enemy. A "JUMP" step's progress and the end
 // of the mission are reported; the form stores and acts on them.
-TScriptReport RunMissionScript(TRunner& Runner, TCampaign& Campaign, TScenery& Scenery, THud& Hud,
+TScriptReport RunMissionScript(TRunner& Runner, TWaveTiming& Waves, TCampaign& Campaign, TScenery& Scenery, THud& Hud,
                                THostiles& Hostiles, const TFrame& Frame) {
   TScriptReport Report;
   IClock& Clock = Frame.Clock;
@@ -53,8 +53,8 @@ TScriptReport RunMissionScript(TRunner& Runner, TCampaign& Campaign, TScenery& S
     for (const TSpawnGroup& Group : S->Groups) {
       for (int32_t i = 0; i < Group.Count; ++i) {
         Runner.FSpawnQueue.push_back(Group.EnemyKind);
-        Runner.FLaunchGap = kGroupGap;
-        Runner.FLastLaunchTick = Clock.TickCount();
+        Waves.FLaunchGap = kGroupGap;
+        Waves.FLastLaunchTick = Clock.TickCount();
       }
     }
     S->Started = true;
@@ -62,10 +62,10 @@ TScriptReport RunMissionScript(TRunner& Runner, TCampaign& Campaign, TScenery& S
 
   if (S->Duration != 0) {
     if (!Runner.FStepTiming) {
-      Runner.FStepStart = Clock.TickCount();
+      Waves.FStepStart = Clock.TickCount();
       Runner.FStepTiming = true;
     }
-    if (MoreThan(Clock.TickCount(), Runner.FStepStart, S->Duration)) {
+    if (MoreThan(Clock.TickCount(), Waves.FStepStart, S->Duration)) {
       ++Runner.FStep;
       Runner.FStepTiming = false;
       if (Runner.FStep >= static_cast<int32_t>(Mission.size())) return Report;
@@ -76,17 +76,17 @@ TScriptReport RunMissionScript(TRunner& Runner, TCampaign& Campaign, TScenery& S
     if (S->Kind == "END_DEMO") Report.EndScreen = scThanks;
   }
 
-  if (S->Kind == "ATTACK" && MoreThan(Clock.TickCount(), Runner.FLastAttackTick, S->Number)) {
+  if (S->Kind == "ATTACK" && MoreThan(Clock.TickCount(), Waves.FLastAttackTick, S->Number)) {
     Runner.FSpawnQueue.push_back(Frame.Random.Random(S->EnemyKinds));
-    Runner.FLaunchGap = kAttackGap + Frame.Random.Random(250);
-    Runner.FLastAttackTick = Clock.TickCount();
+    Waves.FLaunchGap = kAttackGap + Frame.Random.Random(250);
+    Waves.FLastAttackTick = Clock.TickCount();
   }
 
   if (Runner.FLaunchCursor < static_cast<int32_t>(Runner.FSpawnQueue.size()) - 1 &&
-      MoreThan(Clock.TickCount(), Runner.FLastLaunchTick, Runner.FLaunchGap)) {
+      MoreThan(Clock.TickCount(), Waves.FLastLaunchTick, Waves.FLaunchGap)) {
     ++Runner.FLaunchCursor;
     SpawnEnemy(Hostiles, Frame.Random, Runner.FSpawnQueue[static_cast<size_t>(Runner.FLaunchCursor)]);
-    Runner.FLastLaunchTick = Clock.TickCount();
+    Waves.FLastLaunchTick = Clock.TickCount();
   }
   return Report;
 }

@@ -21,16 +21,16 @@ struct TScriptReport {
 };
 
 // ---- The stages, in the order the frame runs them ----
-TScriptReport RunMissionScript(TRunner& Runner, TCampaign& Campaign, TScenery& Scenery, THud& Hud,
-                               THostiles& Hostiles, const TFrame& Frame);                       // Runner.cpp
+TScriptReport RunMissionScript(TRunner& Runner, TWaveTiming& Waves, TCampaign& Campaign, TScenery& Scenery,
+                               THud& Hud, THostiles& Hostiles, const TFrame& Frame);            // Runner.cpp
 void MovePlayer(TPlayerState& Player, const TFrame& Frame);                               // Player.cpp
 void UpdateShake(TShake& Shake, const TFrame& Frame);                                           // Scenery.cpp
 void RunWaterAndTerrain(TScenery& Scenery, const TShake& Shake, const TFrame& Frame);           // Scenery.cpp
-void FirePlayerGun(TPlayerState& Player, const TFrame& Frame);                                  // Player.cpp
+void FirePlayerGun(TPlayerState& Player, TPilot& Pilot, const TFrame& Frame);                   // Player.cpp
 void RunEnemies(THostiles& Hostiles, TPlayerState& Player, TEffects& Effects, TShake& Shake,
                 const TScenery& Scenery, const TFrame& Frame);                                  // Enemies.cpp
-void RunPlayerShots(TPlayerState& Player, THostiles& Hostiles, TEffects& Effects, TScore& Score,
-                    const TShake& Shake, const TFrame& Frame);                                  // Projectiles.cpp
+void RunPlayerShots(TPlayerState& Player, const TPilot& Pilot, THostiles& Hostiles, TEffects& Effects,
+                    TScore& Score, const TShake& Shake, const TFrame& Frame);                                 // Projectiles.cpp
 void RunEnemyShots(THostiles& Hostiles, TPlayerState& Player, TShake& Shake, const TScenery& Scenery,
                    const TFrame& Frame);                                                        // Projectiles.cpp
 void RunDebris(TEffects& Effects, const TShake& Shake, const TFrame& Frame);                    // Effects.cpp
@@ -42,7 +42,7 @@ void RunExplosions(const TEffects& Effects, const TShake& Shake, const TFrame& F
 void RunClouds(TScenery& Scenery, const TFrame& Frame);                                         // Scenery.cpp
 // (the HUD is drawn here: frontend/Hud.h)
 // True when the plane has been down long enough for the statistics to be shown.
-bool CheckPlayerDestroyed(TPlayerState& Player, TShake& Shake, const TFrame& Frame);            // Player.cpp
+bool CheckPlayerDestroyed(TPlayerState& Player, TPilot& Pilot, TShake& Shake, const TFrame& Frame);  // Player.cpp
 
 // ---- Operations the stages share ----
 // Puts a message on the ticker and restarts its animation.

@@ -1,8 +1,8 @@
-// The game's state, one struct per subsystem, and what each frame stage reads and writes
-// of it. Each struct lists its fields once more in its Visit, in the order the state
+// The game's state, one struct per subsystem and lifetime, and the aggregate that holds
+// them all (TGameState). Its Visit lists every field once more, in the order the state
 // stream holds them: one list serves writing, reading and digesting (shell/GameState).
 // A field that is no game state is named by IO.Unrecorded, so that every field appears
-// in its struct's visit; a test holds every struct to that.
+// in the visit; a test holds every struct to that.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 
 #include "game/Catalogue.h"
 #include "game/GameTypes.h"
+#include "services/Random.h"
 
 namespace korvala {
 
@@ -112,30 +113,23 @@ struct TCampaign {
   }
 };
 
-// The mission script runner.
+// The mission script runner: where the mission's script stands and what waits for
+// launch. A mission starts at the chosen mission's first step with nothing queued.
 struct TRunner {
   int32_t FMission = 0;
   int32_t FStep = 0;
   bool FStepTiming = false;
-  uint32_t FStepStart = 0;
   std::vector<int32_t> FSpawnQueue;  // enemy kinds waiting for launch
-  int32_t FLaunchCursor = 0;         // last launched entry of FSpawnQueue; -1 none
+  int32_t FLaunchCursor = -1;        // last launched entry of FSpawnQueue; -1 none
+};
+
+// When the runner's timed step and its launches happened, and the gap it keeps between
+// launches. A new mission starts from them as the last one left them.
+struct TWaveTiming {
+  uint32_t FStepStart = 0;
   int32_t FLaunchGap = 0;
   uint32_t FLastLaunchTick = 0;
   uint32_t FLastAttackTick = 0;
-
-  template <typename TIO>
-  void Visit(TIO& IO) {
-    IO.I32(FMission);
-    IO.I32(FStep);
-    IO.Bool(FStepTiming);
-    IO.U32(FStepStart);
-    IO.List(FSpawnQueue, [&](int32_t& Kind) { IO.I32(Kind); });
-    IO.I32(FLaunchCursor);
-    IO.I32(FLaunchGap);
-    IO.U32(FLastLaunchTick);
-    IO.U32(FLastAttackTick);
-  }
 };
 
 // The scrolling background and the values the script sets for it.
@@ -182,39 +176,35 @@ struct TShake {
   }
 };
 
-// The player's plane, its guns and its shots: three groups of the stream.
+// The player's plane in one mission: it starts at the bottom of the screen, whole and
+// still, with no shot fired.
 struct TPlayerState {
-  int32_t FPlayerX = 0;
-  int32_t FPlayerY = 0;
+  int32_t FPlayerX = 336;
+  int32_t FPlayerY = 536;
   int32_t FPlayerVX = 0;
   int32_t FPlayerVY = 0;
-  int32_t FHealth = 0;
+  int32_t FHealth = 100;
   bool FPlayerDead = false;
+  std::vector<TShot> FShots;
+  int32_t FMissionHits = 0;  // shots of this mission that hit; the statistics show them
+
+  template <typename TIO>
+  void VisitShots(TIO& IO) {
+    IO.List(FShots, [&](TShot& S) { S.Visit(IO); }, [](const TShot& S) { return S.Y > -200; });
+  }
+};
+
+// What the player keeps from mission to mission: the chosen gun and the gun table (a
+// mission start only refills the ammunition), the last shot's and the last death's ticks.
+struct TPilot {
   uint32_t FDeathTick = 0;
   int32_t FCurrentGun = 0;
   uint32_t FLastFireTick = 0;
   TGunTable FGuns{};
-  std::vector<TShot> FShots;
 
-  template <typename TIO>
-  void Visit(TIO& IO) {
-    IO.I32(FPlayerX);
-    IO.I32(FPlayerY);
-    IO.I32(FPlayerVX);
-    IO.I32(FPlayerVY);
-    IO.I32(FHealth);
-    IO.Bool(FPlayerDead);
-    IO.U32(FDeathTick);
-    IO.I32(FCurrentGun);
-    IO.U32(FLastFireTick);
-  }
   template <typename TIO>
   void VisitGuns(TIO& IO) {
     IO.Array(FGuns, [&](TGun& G) { G.Visit(IO); });
-  }
-  template <typename TIO>
-  void VisitShots(TIO& IO) {
-    IO.List(FShots, [&](TShot& S) { S.Visit(IO); }, [](const TShot& S) { return S.Y > -200; });
   }
 };
 
@@ -256,16 +246,7 @@ struct TEffects {
 struct TScore {
   int32_t FPoints = 0;        // money; never reset
   int32_t FHits = 0;          // player shots that hit; never reset
-  int32_t FMissionHits = 0;   // hits of the current or last mission's shots
   int32_t FSpecialCount = 0;  // "E" barrages available
-
-  template <typename TIO>
-  void Visit(TIO& IO) {
-    IO.I32(FPoints);
-    IO.I32(FHits);
-    IO.I32(FMissionHits);
-    IO.I32(FSpecialCount);
-  }
 };
 
 // The HUD's own state: the ticker and the health gauge's shown value.
@@ -279,6 +260,105 @@ struct THud {
     IO.Str(FInfoText);
     IO.U32(FInfoTick);
     IO.I32(FShownHealth);
+  }
+};
+
+// What one mission lives with: StartMission replaces it whole by a fresh one, so each
+// of these starts a mission at the value its field is declared with.
+struct TMissionState {
+  TRunner Runner;
+  TPlayerState Player;
+  THostiles Hostiles;
+  TEffects Effects;
+};
+
+// The groups of the state stream, in stream order (each one's fields: TGameState::Visit).
+enum TStateGroup : uint8_t {
+  sgModes,
+  sgMenus,
+  sgSettings,
+  sgRunner,
+  sgScenery,
+  sgShake,
+  sgPlayer,
+  sgGuns,
+  sgShots,
+  sgEnemies,
+  sgEnemyShots,
+  sgBonuses,
+  sgEffects,
+  sgCounters,
+  sgRandom,
+  sgStateGroups,
+};
+
+// The whole game state, grouped by how long it lives: what lasts the run, then the
+// mission that StartMission begins afresh.
+struct TGameState {
+  TFlow Flow;
+  TMenuState Menus;
+  TSettings Settings;  // and the profile's progress, from config.ini
+  TCampaign Campaign;
+  TWaveTiming Waves;
+  TPilot Pilot;
+  TScore Score;
+  TScenery Scenery;
+  TShake Shake;
+  THud Hud;
+  TRandom Random;  // the program's one generator
+  TMissionState Mission;
+
+  // The state stream's groups, each with its name and its fields in stream order: one
+  // list serves writing, reading and digesting (shell/GameState), and naming the
+  // groups. Where a group holds fields of both lifetimes it names them one by one, in
+  // the order recordings hold them. Adding a field here adds it to the stream, the
+  // digest and the reader at once; the format version must then change.
+  template <typename TIO>
+  void Visit(TIO& IO) {
+    TRunner& Runner = Mission.Runner;
+    TPlayerState& Player = Mission.Player;
+    IO.Group(sgModes, "modes", [&] { Flow.Visit(IO); });
+    IO.Group(sgMenus, "menus", [&] { Menus.Visit(IO); });
+    IO.Group(sgSettings, "settings", [&] { Settings.Visit(IO); });
+    IO.Group(sgRunner, "runner", [&] {
+      IO.I32(Runner.FMission);
+      IO.I32(Runner.FStep);
+      IO.Bool(Runner.FStepTiming);
+      IO.U32(Waves.FStepStart);
+      IO.List(Runner.FSpawnQueue, [&](int32_t& Kind) { IO.I32(Kind); });
+      IO.I32(Runner.FLaunchCursor);
+      IO.I32(Waves.FLaunchGap);
+      IO.U32(Waves.FLastLaunchTick);
+      IO.U32(Waves.FLastAttackTick);
+      Campaign.Visit(IO);
+    });
+    IO.Group(sgScenery, "scenery", [&] { Scenery.Visit(IO); });
+    IO.Group(sgShake, "shake", [&] { Shake.Visit(IO); });
+    IO.Group(sgPlayer, "player", [&] {
+      IO.I32(Player.FPlayerX);
+      IO.I32(Player.FPlayerY);
+      IO.I32(Player.FPlayerVX);
+      IO.I32(Player.FPlayerVY);
+      IO.I32(Player.FHealth);
+      IO.Bool(Player.FPlayerDead);
+      IO.U32(Pilot.FDeathTick);
+      IO.I32(Pilot.FCurrentGun);
+      IO.U32(Pilot.FLastFireTick);
+    });
+    IO.Group(sgGuns, "guns", [&] { Pilot.VisitGuns(IO); });
+    IO.Group(sgShots, "shots", [&] { Player.VisitShots(IO); });
+    IO.Group(sgEnemies, "enemies", [&] { Mission.Hostiles.VisitEnemies(IO); });
+    IO.Group(sgEnemyShots, "enemy shots", [&] { Mission.Hostiles.VisitEnemyShots(IO); });
+    IO.Group(sgBonuses, "bonuses", [&] { Mission.Hostiles.VisitBonuses(IO); });
+    IO.Group(sgEffects, "effects", [&] { Mission.Effects.Visit(IO); });
+    IO.Group(sgCounters, "counters", [&] {
+      IO.I32(Score.FPoints);
+      IO.I32(Score.FHits);
+      IO.I32(Player.FMissionHits);
+      IO.I32(Score.FSpecialCount);
+      Hud.Visit(IO);
+    });
+    IO.Group(sgRandom, "random", [&] { IO.Random(Random); });
   }
 };
 

@@ -10,7 +10,8 @@ class IClock;
 
 class TRandom {
  public:
-  explicit TRandom(uint32_t Seed = 0) : FSeed(Seed) {}
+  TRandom() = default;
+  explicit TRandom(uint32_t Seed) : FSeed(Seed) {}
 
   int32_t Random(int32_t N);       // uniform 0..N-1; 0 for N <= 0
   double RandomFloat();            // uniform in [0, 1)
@@ -20,7 +21,7 @@ class TRandom {
 
  private:
   uint32_t Next();
-  uint32_t FSeed;
+  uint32_t FSeed = 0;
 };
 
 }  // namespace korvala

@@ -66,7 +66,7 @@ TForm1::TTapeCall::TTapeCall(TForm1& Form, const TTapeItem& Call)
     : FForm(Form), FRuns(Form.FTape->BeginCall(Call)) {}
 
 TForm1::TTapeCall::~TTapeCall() {
-  if (FRuns) FForm.FTape->EndCall(FForm);
+  if (FRuns) FForm.FTape->EndCall(FForm.State);
 }
 
 void TForm1::TTapeCall::Drop() {
@@ -81,7 +81,7 @@ void TForm1::Play(TSound Sound) {
 }
 
 TFrame TForm1::Frame() {
-  return TFrame{FClock, FRandom, *FSprites, *this, FInput, Settings.FHighGraphics};
+  return TFrame{FClock, State.Random, *FSprites, *this, FInput, State.Settings.FHighGraphics};
 }
 
 void TForm1::FormCreate() {
@@ -100,20 +100,19 @@ void TForm1::FormCreate() {
 
 void TForm1::CreateSteps() {
   BuildCatalogue();
-  Runner.FLaunchCursor = -1;
-  FRandom.Randomize(FClock);
+  State.Random.Randomize(FClock);
   FWindow.HideCursor();
-  Flow.FMode = mdIntro;
+  State.Flow.FMode = mdIntro;
   FIni = std::make_unique<TIniFile>(JoinPath(FProgramDirectory, "config.ini"));
-  Scenery.FCloudAlpha = 50;
-  Scenery.FCloudAlphaRange = 50;
-  ReadSettings(*FIni, Settings);
+  State.Scenery.FCloudAlpha = 50;
+  State.Scenery.FCloudAlphaRange = 50;
+  ReadSettings(*FIni, State.Settings);
   FTape->KeepReplays(ReadReplayKeep(*FIni));
-  if (FScreenOverrides.FullScreen) Settings.FFullScreen = *FScreenOverrides.FullScreen;  // this run only
-  if (FScreenOverrides.Scale) Settings.FScale = *FScreenOverrides.Scale;  // this run only
-  Scenery.FTerrainCount = 25;
-  Scenery.FTerrainKind = 0;
-  Settings.FProgress = ReadProgress(*FIni, Settings.FProfile);
+  if (FScreenOverrides.FullScreen) State.Settings.FFullScreen = *FScreenOverrides.FullScreen;  // this run only
+  if (FScreenOverrides.Scale) State.Settings.FScale = *FScreenOverrides.Scale;  // this run only
+  State.Scenery.FTerrainCount = 25;
+  State.Scenery.FTerrainKind = 0;
+  State.Settings.FProgress = ReadProgress(*FIni, State.Settings.FProfile);
   InitGunTable();
   OpenPackage();
   DecodeTexturesAhead();
@@ -127,12 +126,12 @@ void TForm1::CreateSteps() {
 
 // The campaign, and each mail's body split into lines once for the mails screen.
 void TForm1::BuildCatalogue() {
-  korvala::BuildCatalogue(Campaign.FMails, Campaign.FMissions);
+  korvala::BuildCatalogue(State.Campaign.FMails, State.Campaign.FMissions);
   FMailLines.clear();
-  for (const TMail& Mail : Campaign.FMails) FMailLines.push_back(SplitLines(Mail.Body));
+  for (const TMail& Mail : State.Campaign.FMails) FMailLines.push_back(SplitLines(Mail.Body));
 }
 
-void TForm1::InitGunTable() { Player.FGuns = InitialGuns(); }
+void TForm1::InitGunTable() { State.Pilot.FGuns = InitialGuns(); }
 
 // paka.pak is looked up in the current directory, not beside the program.
 void TForm1::OpenPackage() {
@@ -143,12 +142,12 @@ void TForm1::OpenPackage() {
 }
 
 void TForm1::CreateRenderer() {
-  FStartupStep = Settings.FFullScreen ? "full-screen renderer" : "renderer";
-  if (IDisplay* Display = FWindow.Display()) Display->SetWindowScale(Settings.FScale);
+  FStartupStep = State.Settings.FFullScreen ? "full-screen renderer" : "renderer";
+  if (IDisplay* Display = FWindow.Display()) Display->SetWindowScale(State.Settings.FScale);
   FSprites = std::make_unique<TDXDirect3DSprites>(FWindow.Display());
   // [screen] vsync=0 presents without waiting for the display's refresh.
   if (IDisplay* Display = FWindow.Display()) Display->SetVSync(FIni->ReadInteger("screen", "vsync", 1) != 0);
-  FSprites->Initialize(Settings.FFullScreen, 800, 600, true, 1, 2);
+  FSprites->Initialize(State.Settings.FFullScreen, 800, 600, true, 1, 2);
 }
 
 // Names the package entry start-up is loading, for the error output.
@@ -170,7 +169,7 @@ void TForm1::LoadSounds() {
     TWaveItem& Item = FWaveList.Add();
     const auto Data = FPackage->GetEntryStream(RequireEntry(Sound.Entry));
     Item.LoadFromMemory(Data->Memory(), static_cast<size_t>(Data->Size()));
-    Item.Volume = SoundVolume(Settings);
+    Item.Volume = SoundVolume(State.Settings);
     Item.Name = Sound.Name;
     Item.Restore();
   }
@@ -178,7 +177,7 @@ void TForm1::LoadSounds() {
 
 void TForm1::LoadTextures() {
   for (int32_t Slot = 0; Slot < static_cast<int32_t>(kTextureAssets.size()); ++Slot) {
-    const std::string Entry = TextureEntry(Slot, Settings.FHighGraphics);
+    const std::string Entry = TextureEntry(Slot, State.Settings.FHighGraphics);
     StartupEntry("picture", Entry);
     RequireEntry(Entry);
     FSprites->LoadDecodedTexture(*FPackage, Entry, FDecoding->Take(static_cast<size_t>(Slot)),
@@ -194,7 +193,7 @@ void TForm1::DecodeTexturesAhead() {
   std::vector<std::unique_ptr<TMemoryStream>> Bytes(kTextureAssets.size());
   for (size_t Slot = 0; Slot < Bytes.size(); ++Slot) {
     try {
-      const int Entry = FPackage->FindEntry(TextureEntry(static_cast<int32_t>(Slot), Settings.FHighGraphics));
+      const int Entry = FPackage->FindEntry(TextureEntry(static_cast<int32_t>(Slot), State.Settings.FHighGraphics));
       if (Entry >= 0) Bytes[Slot] = FPackage->GetEntryStream(Entry);
     } catch (const std::exception&) {
     }
@@ -233,7 +232,7 @@ void TForm1::FormDestroy() {
     FTimer->SetEnabled(false);
     FTimer.reset();  // joins the thread, so a running frame has finished
   }
-  FTape->Close(*this);  // a mission being recorded ends here; its file is written
+  FTape->Close(State);  // a mission being recorded ends here; its file is written
   if (FSprites) {
     FSprites->ReleaseDevice();
     FSprites.reset();
@@ -251,10 +250,10 @@ void TForm1::DoFrame(TObject* /*Sender*/) {
 
 void TForm1::DrawFrame() {
   std::lock_guard Lock(FLock);
-  if (Flow.FStopped || FDestroying) return;
+  if (State.Flow.FStopped || FDestroying) return;
   TTapeCall Call(*this, TTapeItem{});
   if (!Call.Runs()) return;
-  if (FClock.TickCount() - Flow.FLastFrameTick <= kFrameGap) {
+  if (FClock.TickCount() - State.Flow.FLastFrameTick <= kFrameGap) {
     Call.Drop();
     return;
   }
@@ -262,17 +261,17 @@ void TForm1::DrawFrame() {
   FInput.Update();
   FTape->InputRead(FInput);
   FSprites->BeginFrame(kWhite);
-  if (Flow.FMode == mdIntro) RunIntro();
-  if (Flow.FMode == mdMenus) DrawMenuScreen();
-  if (Flow.FMode == mdGame) {
+  if (State.Flow.FMode == mdIntro) RunIntro();
+  if (State.Flow.FMode == mdMenus) DrawMenuScreen();
+  if (State.Flow.FMode == mdGame) {
     if (!FWindow.Active()) {
-      Flow.FPaused = true;
-      Flow.FMode = mdMenus;
-      Flow.FScreen = scMain;
+      State.Flow.FPaused = true;
+      State.Flow.FMode = mdMenus;
+      State.Flow.FScreen = scMain;
     }
     // A paused game skips its frame. The cleared frame is dropped rather than shown,
     // so the screen keeps the last picture until the menu draws at the next call.
-    if (Flow.FPaused) {
+    if (State.Flow.FPaused) {
       FTape->FrameDrawn(FSprites->Recording());
       return;
     }
@@ -280,7 +279,7 @@ void TForm1::DrawFrame() {
   }
   FTape->FrameDrawn(FSprites->Recording());
   FSprites->EndFrame();
-  Flow.FLastFrameTick = FClock.TickCount();
+  State.Flow.FLastFrameTick = FClock.TickCount();
   HoldTimerUntilNextFrame();
 }
 
@@ -293,20 +292,20 @@ void TForm1::HoldTimerUntilNextFrame() {
   if (!FTimer || FTape->Mode() == TReplayTape::tmPlay) return;
   IClock& Real = FTape->RealClock();
   const uint32_t Now = Real.TimeGetTime();
-  const uint32_t Left = Flow.FLastFrameTick + kFrameGap + 1 - Real.TickCount();
+  const uint32_t Left = State.Flow.FLastFrameTick + kFrameGap + 1 - Real.TickCount();
   if (static_cast<int32_t>(Left) > 0) FTimer->HoldUntil(Now + Left);
 }
 
 void TForm1::RunIntro() {
-  if (FClock.TickCount() - Flow.FIntroStart > kIntroRestart) Flow.FIntroStart = FClock.TickCount();
-  const uint32_t T = FClock.TickCount() - Flow.FIntroStart;
+  if (FClock.TickCount() - State.Flow.FIntroStart > kIntroRestart) State.Flow.FIntroStart = FClock.TickCount();
+  const uint32_t T = FClock.TickCount() - State.Flow.FIntroStart;
   if (T < kSplashTime) {
     FSprites->DrawTexture(slSplash, 255, 0, 0);
   } else if (T < kLogoTime) {
     FSprites->DrawTexture(slLogo, 255, 0, 0);
   } else if (T > kLogoTime) {
-    Flow.FScreen = scMain;
-    Flow.FMode = mdMenus;
+    State.Flow.FScreen = scMain;
+    State.Flow.FMode = mdMenus;
   }
 }
 
@@ -314,36 +313,38 @@ void TForm1::RunIntro() {
 // earlier ones. A stage that ends the mission does not stop the frame.
 void TForm1::RunGameFrame() {
   const TFrame F = Frame();
-  const TScriptReport Script = RunMissionScript(Runner, Campaign, Scenery, Hud, Hostiles, F);
+  TGameState& G = State;
+  TMissionState& M = State.Mission;
+  const TScriptReport Script = RunMissionScript(M.Runner, G.Waves, G.Campaign, G.Scenery, G.Hud, M.Hostiles, F);
   TakeScriptReport(Script);
-  MovePlayer(Player, F);
-  UpdateShake(Shake, F);
-  if (F.HighGraphics) RunWaterAndTerrain(Scenery, Shake, F);
-  FirePlayerGun(Player, F);
-  RunEnemies(Hostiles, Player, Effects, Shake, Scenery, F);
-  RunPlayerShots(Player, Hostiles, Effects, Score, Shake, F);
-  RunEnemyShots(Hostiles, Player, Shake, Scenery, F);
-  RunDebris(Effects, Shake, F);
-  RunBonuses(Hostiles, Player, Score, Hud, Shake, F);
-  DrawPlayer(Player, Effects, Shake, F);
-  RunSmoke(Effects, Shake, F);
-  RunExplosions(Effects, Shake, F);
-  if (F.HighGraphics) RunClouds(Scenery, F);
-  DrawHud(Player, Hud, Shake, F, *FFontEngine);
-  if (CheckPlayerDestroyed(Player, Shake, F)) EndMission(scStatistics);
+  MovePlayer(M.Player, F);
+  UpdateShake(G.Shake, F);
+  if (F.HighGraphics) RunWaterAndTerrain(G.Scenery, G.Shake, F);
+  FirePlayerGun(M.Player, G.Pilot, F);
+  RunEnemies(M.Hostiles, M.Player, M.Effects, G.Shake, G.Scenery, F);
+  RunPlayerShots(M.Player, G.Pilot, M.Hostiles, M.Effects, G.Score, G.Shake, F);
+  RunEnemyShots(M.Hostiles, M.Player, G.Shake, G.Scenery, F);
+  RunDebris(M.Effects, G.Shake, F);
+  RunBonuses(M.Hostiles, M.Player, G.Score, G.Hud, G.Shake, F);
+  DrawPlayer(M.Player, M.Effects, G.Shake, F);
+  RunSmoke(M.Effects, G.Shake, F);
+  RunExplosions(M.Effects, G.Shake, F);
+  if (F.HighGraphics) RunClouds(G.Scenery, F);
+  DrawHud(M.Player, G.Pilot, G.Hud, G.Shake, F, *FFontEngine);
+  if (CheckPlayerDestroyed(M.Player, G.Pilot, G.Shake, F)) EndMission(scStatistics);
 }
 
 // A "JUMP" step's progress is stored in the profile at once; an ended script ends the
 // mission.
 void TForm1::TakeScriptReport(const TScriptReport& Report) {
-  if (Report.Progress) StoreProgress(*FIni, Settings, *Report.Progress);
+  if (Report.Progress) StoreProgress(*FIni, State.Settings, *Report.Progress);
   if (Report.EndScreen != scNone) EndMission(Report.EndScreen);
 }
 
 // The mission is over: the menus show Screen from the next frame on.
 void TForm1::EndMission(TScreenId Screen) {
-  Flow.FMode = mdMenus;
-  Flow.FScreen = Screen;
+  State.Flow.FMode = mdMenus;
+  State.Flow.FScreen = Screen;
 }
 
 }  // namespace korvala

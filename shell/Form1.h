@@ -17,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-#include "services/Random.h"
 #include "base/Types.h"
 #include "frontend/Settings.h"
 #include "game/Frame.h"
@@ -107,20 +106,8 @@ class TForm1 : public TComponent, public IFormEvents, private IGameSounds {
   TReplayTape& Tape() { return *FTape; }
   void RecordReplays(const std::string& Folder);
 
-  // The game state, by subsystem (game/State.h).
-  TFlow Flow;
-  TMenuState Menus;
-  TSettings Settings;  // and the profile's progress, from config.ini
-  TCampaign Campaign;
-  TRunner Runner;
-  TScenery Scenery;
-  TShake Shake;
-  TPlayerState Player;
-  THostiles Hostiles;
-  TEffects Effects;
-  TScore Score;
-  THud Hud;
-  TRandom FRandom;  // the program's one generator
+  // The game state (game/State.h).
+  TGameState State;
 
  private:
   // Start-up: CreateSteps runs the steps below in this order. The pictures are decoded

@@ -4,15 +4,10 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "shell/Form1.h"
 
 namespace korvala {
 
 namespace {
-
-constexpr const char* kGroupNames[sgStateGroups] = {
-    "modes", "menus", "settings", "runner", "scenery", "shake", "player", "guns",
-    "shots", "enemies", "enemy shots", "bonuses", "effects", "counters", "random"};
 
 // Writes the stream. Field functions take references so that one field list serves
 // writing, reading and digesting; the writer only reads them.
@@ -21,7 +16,7 @@ class TStateWriter {
   explicit TStateWriter(std::vector<uint8_t>& Out) : FOut(Out) {}
 
   template <typename TFields>
-  void Group(int Id, TFields&& Fields) {
+  void Group(int Id, const char*, TFields&& Fields) {
     FOut.push_back(static_cast<uint8_t>(Id));
     const size_t At = FOut.size();
     Put(0, 4);
@@ -33,6 +28,7 @@ class TStateWriter {
   void U32(uint32_t& V) { Put(V, 4); }
   void Bool(bool& V) { FOut.push_back(V ? 1 : 0); }
   void F64(double& V) { Put(std::bit_cast<uint64_t>(V), 8); }
+  void Random(TRandom& V) { Put(V.Seed(), 4); }
   template <typename T>
   void Unrecorded(T&) {}
   void Str(std::string& V) {
@@ -77,13 +73,13 @@ class TStateReader {
   [[noreturn]] void Fail(const std::string& What) const { FIn.Bad(What); }
 
   template <typename TFields>
-  void Group(int Id, TFields&& Fields) {
-    if (FIn.U8() != Id) Fail(std::string("expected the ") + kGroupNames[Id] + " group");
+  void Group(int Id, const char* Name, TFields&& Fields) {
+    if (FIn.U8() != Id) Fail(std::string("expected the ") + Name + " group");
     const uint32_t Length = Get(4);
-    if (Length > FIn.Left()) Fail(std::string("the ") + kGroupNames[Id] + " group is cut short");
+    if (Length > FIn.Left()) Fail(std::string("the ") + Name + " group is cut short");
     const uint8_t* Outer = FIn.Narrow(Length);
     Fields();
-    if (!FIn.AtEnd()) Fail(std::string("the ") + kGroupNames[Id] + " group has bytes left over");
+    if (!FIn.AtEnd()) Fail(std::string("the ") + Name + " group has bytes left over");
     FIn.Widen(Outer);
   }
   void I32(int32_t& V) { V = static_cast<int32_t>(Get(4)); }
@@ -94,6 +90,7 @@ class TStateReader {
     V = B != 0;
   }
   void F64(double& V) { V = std::bit_cast<double>(FIn.LE(8)); }
+  void Random(TRandom& V) { V.SetSeed(Get(4)); }
   void Str(std::string& V) { V = FIn.Text(FIn.Count()); }
   template <typename T>
   void Unrecorded(T&) {}
@@ -135,7 +132,7 @@ class TStateHasher {
   TStateHasher(TGroupDigests& Out, TDigestCursors* Cursors) : FOut(Out), FCursors(Cursors) {}
 
   template <typename TFields>
-  void Group(int Id, TFields&& Fields) {
+  void Group(int Id, const char*, TFields&& Fields) {
     FDigest = TDigest{};
     Fields();
     FOut[static_cast<size_t>(Id)] = FDigest.Value();
@@ -144,6 +141,7 @@ class TStateHasher {
   void U32(uint32_t& V) { FDigest.Word(V); }
   void Bool(bool& V) { FDigest.Word(V ? 1 : 0); }
   void F64(double& V) { FDigest.Word(std::bit_cast<uint64_t>(V)); }
+  void Random(TRandom& V) { FDigest.Word(V.Seed()); }
   template <typename T>
   void Unrecorded(T&) {}
   void Str(std::string& V) {
@@ -157,8 +155,8 @@ class TStateHasher {
       for (T& E : V) Fields(E);
     } else {
       size_t Local = 0;
-      // A list added without a cursor of its own must not share another's.
-      if (FCursors && FList >= FCursors->Finished.size()) throw std::logic_error("a list without a digest cursor");
+      // Each list has its own cursor, by its place in the stream.
+      if (FCursors && FList == FCursors->Finished.size()) FCursors->Finished.push_back(0);
       size_t& Cursor = FCursors ? FCursors->Finished[FList++] : Local;
       if (Cursor > V.size()) Cursor = 0;  // the list was emptied by a new mission
       while (Cursor < V.size() && !Live(V[Cursor])) ++Cursor;
@@ -188,53 +186,53 @@ class TStateHasher {
   TDigest FDigest;
 };
 
-// The game state group by group; each struct's visit lists its fields. Adding a field
-// to a visit adds it to the stream, the digest and the reader at once; the format
-// version must then change.
-template <typename TIO>
-void VisitState(TForm1& F, TIO& IO) {
-  IO.Group(sgModes, [&] { F.Flow.Visit(IO); });
-  IO.Group(sgMenus, [&] { F.Menus.Visit(IO); });
-  IO.Group(sgSettings, [&] { F.Settings.Visit(IO); });
-  IO.Group(sgRunner, [&] {
-    F.Runner.Visit(IO);
-    F.Campaign.Visit(IO);
-  });
-  IO.Group(sgScenery, [&] { F.Scenery.Visit(IO); });
-  IO.Group(sgShake, [&] { F.Shake.Visit(IO); });
-  IO.Group(sgPlayer, [&] { F.Player.Visit(IO); });
-  IO.Group(sgGuns, [&] { F.Player.VisitGuns(IO); });
-  IO.Group(sgShots, [&] { F.Player.VisitShots(IO); });
-  IO.Group(sgEnemies, [&] { F.Hostiles.VisitEnemies(IO); });
-  IO.Group(sgEnemyShots, [&] { F.Hostiles.VisitEnemyShots(IO); });
-  IO.Group(sgBonuses, [&] { F.Hostiles.VisitBonuses(IO); });
-  IO.Group(sgEffects, [&] { F.Effects.Visit(IO); });
-  IO.Group(sgCounters, [&] {
-    F.Score.Visit(IO);
-    F.Hud.Visit(IO);
-  });
-  IO.Group(sgRandom, [&] {
-    uint32_t Seed = F.FRandom.Seed();
-    IO.U32(Seed);
-    F.FRandom.SetSeed(Seed);
-  });
-}
+// Takes the groups' names from the visit and passes over their fields.
+class TGroupNamer {
+ public:
+  std::array<const char*, sgStateGroups> Names{};
+
+  template <typename TFields>
+  void Group(int Id, const char* Name, TFields&&) {
+    Names[static_cast<size_t>(Id)] = Name;
+  }
+  template <typename... T>
+  void I32(T&&...) {}
+  template <typename... T>
+  void U32(T&&...) {}
+  template <typename... T>
+  void Bool(T&&...) {}
+  template <typename... T>
+  void F64(T&&...) {}
+  template <typename... T>
+  void Random(T&&...) {}
+  template <typename... T>
+  void Str(T&&...) {}
+  template <typename... T>
+  void Unrecorded(T&&...) {}
+  template <typename... T>
+  void List(T&&...) {}
+  template <typename... T>
+  void Array(T&&...) {}
+  template <typename... T>
+  void Flags(T&&...) {}
+};
 
 }  // namespace
 
 const char* StateGroupName(int Group) {
-  return Group >= 0 && Group < sgStateGroups ? kGroupNames[Group] : "?";
+  static const std::array<const char*, sgStateGroups> Names = [] {
+    TGroupNamer Namer;
+    TGameState State;
+    State.Visit(Namer);
+    return Namer.Names;
+  }();
+  return Group >= 0 && Group < sgStateGroups ? Names[static_cast<size_t>(Group)] : "?";
 }
 
 TSettings SettingsOfState(const uint8_t* Data, size_t Size) {
-  TStateReader Reader(Data, Size);
-  TFlow Flow;
-  TMenuState Menus;
-  TSettings Settings;
-  Reader.Group(sgModes, [&] { Flow.Visit(Reader); });
-  Reader.Group(sgMenus, [&] { Menus.Visit(Reader); });
-  Reader.Group(sgSettings, [&] { Settings.Visit(Reader); });
-  return Settings;
+  TGameState State;
+  ReadGameState(State, Data, Size);
+  return State.Settings;
 }
 
 uint64_t TDigest::Value() const {
@@ -251,22 +249,22 @@ uint64_t DigestOf(const uint8_t* Data, size_t Size) {
   return D.Value();
 }
 
-// The visitor takes the form as mutable so that one field list serves all three uses;
+// The visitor takes the state as mutable so that one field list serves all three uses;
 // writing and digesting leave every field as it was.
-void WriteGameState(const TForm1& Form, std::vector<uint8_t>& Out) {
+void WriteGameState(const TGameState& State, std::vector<uint8_t>& Out) {
   TStateWriter Writer(Out);
-  VisitState(const_cast<TForm1&>(Form), Writer);
+  const_cast<TGameState&>(State).Visit(Writer);
 }
 
-void ReadGameState(TForm1& Form, const uint8_t* Data, size_t Size) {
+void ReadGameState(TGameState& State, const uint8_t* Data, size_t Size) {
   TStateReader Reader(Data, Size);
-  VisitState(Form, Reader);
+  State.Visit(Reader);
   if (!Reader.AtEnd()) Reader.Fail("bytes follow its last group");
 }
 
-void DigestGameState(const TForm1& Form, TGroupDigests& Out, TDigestCursors* Cursors) {
+void DigestGameState(const TGameState& State, TGroupDigests& Out, TDigestCursors* Cursors) {
   TStateHasher Hasher(Out, Cursors);
-  VisitState(const_cast<TForm1&>(Form), Hasher);
+  const_cast<TGameState&>(State).Visit(Hasher);
 }
 
 }  // namespace korvala

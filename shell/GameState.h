@@ -5,36 +5,18 @@
 // named by group and a reader can check every length against what is left.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "game/State.h"
 #include "shell/ByteReader.h"  // TReplayError
 
 namespace korvala {
 
-class TForm1;
-
-enum TStateGroup : uint8_t {
-  sgModes,       // mode, screen, pause, frame and intro ticks
-  sgMenus,       // mouse, hover items, chosen mission, gun-cycle tick
-  sgSettings,    // settings and the profile's progress
-  sgRunner,      // script position, step timer, launch queue, entered steps
-  sgScenery,     // water, terrain patches, clouds and the scenery values
-  sgShake,       // view shake
-  sgPlayer,      // plane position, speed, health, death, gun choice
-  sgGuns,        // the gun table with its ammunition
-  sgShots,       // player shots
-  sgEnemies,     // enemies
-  sgEnemyShots,  // enemy shots
-  sgBonuses,     // bonuses
-  sgEffects,     // explosions, smoke, debris
-  sgCounters,    // points, hits, barrages, HUD ticker and health bar
-  sgRandom,      // the generator
-  sgStateGroups,
-};
-
+// The name of a group of the stream, "?" for a number that names none.
 const char* StateGroupName(int Group);
 
 // A streaming 64-bit digest of bytes: eight bytes at a time (little-endian), each word
@@ -78,26 +60,26 @@ class TDigest {
 uint64_t DigestOf(const uint8_t* Data, size_t Size);
 inline uint64_t DigestOf(const std::vector<uint8_t>& Data) { return DigestOf(Data.data(), Data.size()); }
 
-// The whole state of Form as a stream (appended to Out).
-void WriteGameState(const TForm1& Form, std::vector<uint8_t>& Out);
-// Reads a stream written by WriteGameState into Form. Throws TReplayError on a malformed
-// stream; Form is then partly written. Entered-step flags are applied to the missions
-// the catalogue has, as far as their step lists reach.
-void ReadGameState(TForm1& Form, const uint8_t* Data, size_t Size);
+// The whole state as a stream (appended to Out).
+void WriteGameState(const TGameState& State, std::vector<uint8_t>& Out);
+// Reads a stream written by WriteGameState into State. Throws TReplayError on a malformed
+// stream; State is then partly written. Entered-step flags are applied to the missions
+// the campaign has, as far as their step lists reach.
+void ReadGameState(TGameState& State, const uint8_t* Data, size_t Size);
 
-// The settings a stream holds, read without a form (a replay sets up its config from them).
-// Throws TReplayError on a malformed stream.
-struct TSettings;
+// The settings a stream holds, read without a game (a replay sets up its config from
+// them). Throws TReplayError on a malformed stream.
 TSettings SettingsOfState(const uint8_t* Data, size_t Size);
 
-// The digest of each group of Form's state, without building the stream. With Cursors
-// (kept from frame to frame of one mission, zero at its launch) the finished entries at
+// The digest of each group of the state, without building the stream. With Cursors
+// (kept from frame to frame of one mission, reset at its launch) the finished entries at
 // the front of each list are passed over; the end digest of a replay is taken over the
 // whole stream instead, so it still sees every entry.
 struct TDigestCursors {
-  std::array<size_t, 6> Finished{};  // per list with a Live test, in stream order
+  std::vector<size_t> Finished;  // per list with a Live test, in stream order
+  void Reset() { std::fill(Finished.begin(), Finished.end(), size_t{0}); }
 };
 using TGroupDigests = std::array<uint64_t, sgStateGroups>;
-void DigestGameState(const TForm1& Form, TGroupDigests& Out, TDigestCursors* Cursors = nullptr);
+void DigestGameState(const TGameState& State, TGroupDigests& Out, TDigestCursors* Cursors = nullptr);
 
 }  // namespace korvala

@@ -19,14 +19,14 @@ void TForm1::FormNotice(const std::string& Text) {
   std::lock_guard Lock(FLock);
   if (HoldNotice(Text)) return;
   PutNotice(Text);
-  if (Flow.FMode == mdGame && FTape->Mode() != TReplayTape::tmPlay) WatchShownNotice();
+  if (State.Flow.FMode == mdGame && FTape->Mode() != TReplayTape::tmPlay) WatchShownNotice();
 }
 
 // The notice just put on the ticker is watched, so that a radio text does not cut it
 // short unseen.
 void TForm1::WatchShownNotice() {
-  FShownNotice = Hud.FInfoText;
-  FShownNoticeTick = Hud.FInfoTick;
+  FShownNotice = State.Hud.FInfoText;
+  FShownNoticeTick = State.Hud.FInfoTick;
   FNoticesHeld = true;
 }
 
@@ -36,7 +36,7 @@ void TForm1::PutNotice(const std::string& Text) {
   Event.Text = Text;
   TTapeCall Call(*this, Event);
   if (!Call.Runs()) return;
-  if (Flow.FMode == mdGame) ShowInfoText(Hud, FClock, Event.Text.substr(0, kMaxNoticeText));
+  if (State.Flow.FMode == mdGame) ShowInfoText(State.Hud, FClock, Event.Text.substr(0, kMaxNoticeText));
 }
 
 // A played-back tape brings its notices when they were shown; live, a notice waits
@@ -44,9 +44,9 @@ void TForm1::PutNotice(const std::string& Text) {
 // mission runs or is paused.
 bool TForm1::HoldNotice(const std::string& Text) {
   constexpr size_t kMaxHeld = 8;  // more in a few seconds are not all worth reading
-  const bool InMission = Flow.FMode == mdGame || Flow.FPaused;
+  const bool InMission = State.Flow.FMode == mdGame || State.Flow.FPaused;
   if (FTape->Mode() == TReplayTape::tmPlay || !InMission) return false;
-  const bool Waits = !FHeldNotices.empty() || (Flow.FMode == mdGame && TickerBusy());
+  const bool Waits = !FHeldNotices.empty() || (State.Flow.FMode == mdGame && TickerBusy());
   if (!Waits) return false;
   if (FHeldNotices.size() < kMaxHeld) FHeldNotices.push_back(Text);
   FNoticesHeld = true;
@@ -58,9 +58,9 @@ bool TForm1::HoldNotice(const std::string& Text) {
 void TForm1::PassHeldNotice() {
   if (!FNoticesHeld) return;
   std::lock_guard Lock(FLock);
-  const bool MissionGoesOn = (Flow.FMode == mdGame || Flow.FPaused) && !FDestroying;
+  const bool MissionGoesOn = (State.Flow.FMode == mdGame || State.Flow.FPaused) && !FDestroying;
   if (!FShownNotice.empty()) {
-    const bool Replaced = Hud.FInfoText != FShownNotice || Hud.FInfoTick != FShownNoticeTick;
+    const bool Replaced = State.Hud.FInfoText != FShownNotice || State.Hud.FInfoTick != FShownNoticeTick;
     if (Replaced && MissionGoesOn && FTape->RealClock().TickCount() - FShownNoticeTick < kTickerShown) {
       FHeldNotices.insert(FHeldNotices.begin(), FShownNotice);
       FShownNotice.clear();
@@ -71,7 +71,7 @@ void TForm1::PassHeldNotice() {
   if (!MissionGoesOn) {
     FHeldNotices.clear();  // the mission is over: there is no ticker to show them on
     FShownNotice.clear();
-  } else if (!FHeldNotices.empty() && Flow.FMode == mdGame && !Flow.FPaused && !TickerBusy()) {
+  } else if (!FHeldNotices.empty() && State.Flow.FMode == mdGame && !State.Flow.FPaused && !TickerBusy()) {
     const std::string Text = std::move(FHeldNotices.front());
     FHeldNotices.erase(FHeldNotices.begin());
     PutNotice(Text);
@@ -83,7 +83,7 @@ void TForm1::PassHeldNotice() {
 // Read on the real clock, past the tape: whether a notice waits is not the game's
 // reading. The out-of-ammunition text, set again every frame, keeps the ticker busy.
 bool TForm1::TickerBusy() const {
-  return !Hud.FInfoText.empty() && FTape->RealClock().TickCount() - Hud.FInfoTick < kTickerShown;
+  return !State.Hud.FInfoText.empty() && FTape->RealClock().TickCount() - State.Hud.FInfoTick < kTickerShown;
 }
 
 }  // namespace korvala

@@ -179,69 +179,74 @@ void TReplayTape::SoundPlayed(const std::string& Name) {
   FSound.Bytes(reinterpret_cast<const uint8_t*>(Name.data()), Name.size());
 }
 
-void TReplayTape::Digest(const TForm1& Form, uint64_t Draw, uint64_t Sound, TFrameDigest& Out) {
+void TReplayTape::Digest(const TGameState& State, uint64_t Draw, uint64_t Sound, TFrameDigest& Out) {
   TGroupDigests Groups;
-  DigestGameState(Form, Groups, &FCursors);
+  DigestGameState(State, Groups, &FCursors);
   for (int g = 0; g < sgStateGroups; ++g) Out[static_cast<size_t>(g)] = Fold(Groups[static_cast<size_t>(g)]);
   Out[kDigestDraw] = Fold(Draw);
   Out[kDigestSound] = Fold(Sound);
 }
 
-void TReplayTape::EndCall(const TForm1& Form) {
+void TReplayTape::EndCall(const TGameState& State) {
   FInCall = false;
   if (FMode != tmRecord) return;
   if (FRecording) {
     FEncoder.AddItem(FItem, FFile);
     if (FItem.Kind == tkFrame) {
-      Digest(Form, FDrawDigest, FSound.Value(), FDigest);
+      Digest(State, FDrawDigest, FSound.Value(), FDigest);
       FEncoder.AddDigest(FDigest, FFile);
       FSound = TDigest{};
       FDrawDigest = 0;
     }
     if (FLaunched) {
-      FinishRecording(Form, roRelaunched);
-    } else if (Form.Flow.FStopped) {
-      FinishRecording(Form, roExited);
-    } else if (Form.Flow.FMode != mdGame && !Form.Flow.FPaused) {
-      FinishRecording(Form, Form.Player.FPlayerDead ? roShotDown : Form.Flow.FScreen == scThanks ? roDemoEnd : roCompleted);
+      FinishRecording(State, roRelaunched);
+    } else if (State.Flow.FStopped) {
+      FinishRecording(State, roExited);
+    } else if (State.Flow.FMode != mdGame && !State.Flow.FPaused) {
+      FinishRecording(State, State.Mission.Player.FPlayerDead ? roShotDown : State.Flow.FScreen == scThanks ? roDemoEnd : roCompleted);
     }
   }
   if (FLaunched) {
     FLaunched = false;
-    BeginRecording(Form);
+    BeginRecording(State);
   }
 }
 
-void TReplayTape::BeginRecording(const TForm1& Form) {
+void TReplayTape::BeginRecording(const TGameState& State) {
   FFile = TReplayFile{};
-  WriteGameState(Form, FFile.Snapshot);
-  FFile.Mission = Form.Runner.FMission;
+  WriteGameState(State, FFile.Snapshot);
+  FFile.Mission = State.Mission.Runner.FMission;
   FFile.Tape.reserve(256 * 1024);
   FFile.Digests.reserve(128 * 1024);
   FItem.Ticks.reserve(1024);
   FEncoder = {};
-  FCursors = {};
+  FCursors.Reset();
   FSound = TDigest{};
   FDrawDigest = 0;
   FRecording = true;
 }
 
-void TReplayTape::FinishRecording(const TForm1& Form, TReplayOutcome Outcome) {
+void TReplayTape::FinishRecording(const TGameState& State, TReplayOutcome Outcome) {
   FRecording = false;
   std::vector<uint8_t> End;
-  WriteGameState(Form, End);
+  WriteGameState(State, End);
   FFile.EndDigest = DigestOf(End);
   FFile.Outcome = Outcome;
-  FFile.Points = Form.Score.FPoints;
-  FFile.Hits = Form.Score.FHits;
-  FFile.Shots = static_cast<int32_t>(Form.Player.FShots.size());
+  FFile.Points = State.Score.FPoints;
+  FFile.Hits = State.Score.FHits;
+  FFile.Shots = static_cast<int32_t>(State.Mission.Player.FShots.size());
   if (FSink) FSink(std::move(FFile));
   FFile = TReplayFile{};
 }
 
-void TReplayTape::Close(const TForm1& Form) {
-  if (FRecording) FinishRecording(Form, roClosed);
+void TReplayTape::Close(const TGameState& State) {
+  if (FRecording) FinishRecording(State, roClosed);
   FWriter.reset();  // writes what is queued
+}
+
+void TReplayTape::Play(TForm1& Form, const TTapeItem& Item) {
+  Run(Form, Item);
+  Check(Form.State, Item);
 }
 
 void TReplayTape::Run(TForm1& Form, const TTapeItem& Item) {
@@ -269,10 +274,10 @@ void TReplayTape::Run(TForm1& Form, const TTapeItem& Item) {
   if (FReadingsOff) ++FResult.ReadingsOff;
 }
 
-void TReplayTape::Check(const TForm1& Form, const TTapeItem& Item) {
+void TReplayTape::Check(const TGameState& State, const TTapeItem& Item) {
   if (Item.Kind != tkFrame) return;
   TFrameDigest D;
-  Digest(Form, FDrawDigest, FSound.Value(), D);
+  Digest(State, FDrawDigest, FSound.Value(), D);
   FSound = TDigest{};
   FDrawDigest = 0;
   if (FResult.FirstMismatch < 0 && FResult.Frames < FExpected.size()) {

@@ -99,25 +99,22 @@ class TReplayTape {
   // A call begins. False when it must not run (playback, and not the player's call).
   bool BeginCall(const TTapeItem& Call);
   void DropCall();                    // a frame call that drew nothing: forget it
-  void EndCall(const TForm1& Form);   // the call has finished
+  void EndCall(const TGameState& State);   // the call has finished
   void InputRead(TDXInput& Input);    // after the frame's keyboard poll
   void FrameDrawn(const TDrawList* List);  // before the frame is handed over
   void SoundPlayed(const std::string& Name);
   void MissionLaunched() { FLaunched = true; }
   // The program closes: a mission being recorded ends as closed, and queued files are written.
-  void Close(const TForm1& Form);
+  void Close(const TGameState& State);
 
   // --- Playback, on the player's thread ---
   // Makes the form run Item with its recorded readings, then checks a frame's digests.
-  void Play(TForm1& Form, const TTapeItem& Item) {
-    Run(Form, Item);
-    Check(Form, Item);
-  }
+  void Play(TForm1& Form, const TTapeItem& Item);
   void Run(TForm1& Form, const TTapeItem& Item);
-  void Check(const TForm1& Form, const TTapeItem& Item);
+  void Check(const TGameState& State, const TTapeItem& Item);
   const TPlaybackResult& Result() const { return FResult; }
   // Digests of the form's current frame parts (used by both sides).
-  void Digest(const TForm1& Form, uint64_t Draw, uint64_t Sound, TFrameDigest& Out);
+  void Digest(const TGameState& State, uint64_t Draw, uint64_t Sound, TFrameDigest& Out);
 
   // The clock and the window, reading through the tape.
   uint32_t TickCount();
@@ -127,8 +124,8 @@ class TReplayTape {
   bool Recording() const { return FRecording; }
 
  private:
-  void BeginRecording(const TForm1& Form);
-  void FinishRecording(const TForm1& Form, TReplayOutcome Outcome);
+  void BeginRecording(const TGameState& State);
+  void FinishRecording(const TGameState& State, TReplayOutcome Outcome);
 
   TMode FMode = tmOff;
   TTapeClock FClock;

@@ -93,9 +93,9 @@ std::string OtherVersion(const TReplayFile& File) {
 
 // The result line, and the exit status it stands for.
 int Report(const TPlayback& P, const TForm1& Form, const TPlaybackResult& R) {
-  std::vector<uint8_t> State;
-  WriteGameState(Form, State);
-  const uint64_t End = DigestOf(State);
+  std::vector<uint8_t> Stream;
+  WriteGameState(Form.State, Stream);
+  const uint64_t End = DigestOf(Stream);
   const bool FramesMatch = R.FirstMismatch < 0 && R.Frames == P.File.Frames;
   const bool Match = End == P.File.EndDigest && FramesMatch;
   std::string Parts;
@@ -104,8 +104,8 @@ int Report(const TPlayback& P, const TForm1& Form, const TPlaybackResult& R) {
       "{\"mission\":%d,\"outcome\":\"%s\",\"frames\":%u,\"points\":%d,\"hits\":%d,\"shots\":%d,"
       "\"digest\":\"%s\",\"recorded_digest\":\"%s\",\"match\":%s,\"first_mismatch_frame\":%" PRId64
       ",\"mismatch_parts\":[%s],\"calls_reading_otherwise\":%u}\n",
-      P.File.Mission, OutcomeName(P.File.Outcome), R.Frames, Form.Score.FPoints, Form.Score.FHits,
-      static_cast<int>(Form.Player.FShots.size()), Hex(End).c_str(), Hex(P.File.EndDigest).c_str(),
+      P.File.Mission, OutcomeName(P.File.Outcome), R.Frames, Form.State.Score.FPoints, Form.State.Score.FHits,
+      static_cast<int>(Form.State.Mission.Player.FShots.size()), Hex(End).c_str(), Hex(P.File.EndDigest).c_str(),
       Match ? "true" : "false", R.FirstMismatch, Parts.c_str(), R.ReadingsOff);
   std::fflush(stdout);
   if (Match) return 0;
@@ -143,7 +143,7 @@ int RunHeadless(TPlayback& P, const TOptions& O, const std::string& Folder) {
   Form.Tape().StartPlayback(P.Expected);
   Form.FormCreate();
   Form.Timer()->SetEnabled(false);
-  ReadGameState(Form, P.File.Snapshot.data(), P.File.Snapshot.size());
+  ReadGameState(Form.State, P.File.Snapshot.data(), P.File.Snapshot.size());
   const auto Start = std::chrono::steady_clock::now();
   const uint32_t First = P.Items.empty() ? 0 : P.Items.front().Stamp;
   for (const TTapeItem& Item : P.Items) {
@@ -189,7 +189,7 @@ int RunWindowed(TPlayback& P, const std::string& Folder) {
   Form.Timer()->SetOnAsyncTimer([&](TObject*) {
     if (Status >= 0) return;
     if (!Loaded) {
-      ReadGameState(Form, P.File.Snapshot.data(), P.File.Snapshot.size());
+      ReadGameState(Form.State, P.File.Snapshot.data(), P.File.Snapshot.size());
       Base = Clock.TickCount();
       Loaded = true;
     }

@@ -36,22 +36,22 @@ class HudTest : public test::TFormFixture {
  protected:
   HudTest() {
     Create();
-    Form.Player.FHealth = 100;
-    Form.Hud.FShownHealth = 100;
-    Form.Hud.FInfoTick = Clock.TickCount() - 10000;  // the ticker idle
+    Form.State.Mission.Player.FHealth = 100;
+    Form.State.Hud.FShownHealth = 100;
+    Form.State.Hud.FInfoTick = Clock.TickCount() - 10000;  // the ticker idle
   }
   // One DrawHud in a frame of its own: the frame's draws.
   TDrawList Hud() { return Stage(test::TFormStage::DrawHud); }
   std::array<int32_t, 5> Lifts() const {
     std::array<int32_t, 5> Out{};
-    for (size_t g = 0; g < 5; ++g) Out[g] = Form.Player.FGuns[g].IconLift;
+    for (size_t g = 0; g < 5; ++g) Out[g] = Form.State.Pilot.FGuns[g].IconLift;
     return Out;
   }
 };
 
 TEST_F(HudTest, SelectedGunIconRisesAndTheOthersSink) {
-  Form.Player.FCurrentGun = 2;
-  Form.Player.FGuns[0].IconLift = 9;
+  Form.State.Pilot.FCurrentGun = 2;
+  Form.State.Pilot.FGuns[0].IconLift = 9;
   const std::array<std::array<int32_t, 5>, 4> Expected = {{
       {6, 0, 3, 0, 0},
       {3, 0, 6, 0, 0},
@@ -70,11 +70,11 @@ TEST_F(HudTest, IconLiftStopsRisingFromEightAndSinkingAtZero) {
     int32_t Gun, Lift, After;  // gun 2 is selected
   };
   const Case Cases[] = {{2, 7, 10}, {2, 8, 8}, {0, 1, -2}, {0, 0, 0}};
-  Form.Player.FCurrentGun = 2;
+  Form.State.Pilot.FCurrentGun = 2;
   for (const Case& C : Cases) {
-    Form.Player.FGuns[static_cast<size_t>(C.Gun)].IconLift = C.Lift;
+    Form.State.Pilot.FGuns[static_cast<size_t>(C.Gun)].IconLift = C.Lift;
     Hud();
-    EXPECT_EQ(Form.Player.FGuns[static_cast<size_t>(C.Gun)].IconLift, C.After) << "gun " << C.Gun << " from " << C.Lift;
+    EXPECT_EQ(Form.State.Pilot.FGuns[static_cast<size_t>(C.Gun)].IconLift, C.After) << "gun " << C.Gun << " from " << C.Lift;
   }
 }
 
@@ -82,11 +82,11 @@ TEST_F(HudTest, IconsAndCountsStandAtTheBottomLeftWithTheShake) {
   const std::array<int32_t, 5> Ammo = {200, 5, 0, 1234, -3};
   const std::array<int32_t, 5> Lift = {0, 3, 6, 9, 9};
   for (size_t g = 0; g < 5; ++g) {
-    Form.Player.FGuns[g].Ammo = Ammo[g];
-    Form.Player.FGuns[g].IconLift = Lift[g];
+    Form.State.Pilot.FGuns[g].Ammo = Ammo[g];
+    Form.State.Pilot.FGuns[g].IconLift = Lift[g];
   }
-  Form.Player.FCurrentGun = 3;  // its icon stays at 9
-  Form.Shake.FShakeOffset = 4;
+  Form.State.Pilot.FCurrentGun = 3;  // its icon stays at 9
+  Form.State.Shake.FShakeOffset = 4;
   const TDrawList List = Hud();
 
   const std::vector<TDrawCommand> Icons = {
@@ -110,12 +110,12 @@ TEST_F(HudTest, GaugeMovesFiveAFrameTowardsTheHealth) {
   const Case Cases[] = {
       {0, 100, 5}, {100, 97, 95}, {95, 97, 95}, {98, 100, 98}, {50, 50, 50}, {60, -20, 55}, {-3, 0, -3},
   };
-  Form.Shake.FShakeOffset = 3;
+  Form.State.Shake.FShakeOffset = 3;
   for (const Case& C : Cases) {
-    Form.Hud.FShownHealth = C.Shown;
-    Form.Player.FHealth = C.Health;
+    Form.State.Hud.FShownHealth = C.Shown;
+    Form.State.Mission.Player.FHealth = C.Health;
     const TDrawList List = Hud();
-    EXPECT_EQ(Form.Hud.FShownHealth, C.After) << C.Shown << " towards " << C.Health;
+    EXPECT_EQ(Form.State.Hud.FShownHealth, C.After) << C.Shown << " towards " << C.Health;
     // The panel and the filling move down with the shake, not sideways.
     const std::vector<TDrawCommand> Gauge = {
         Whole(20, 780, 403),
@@ -143,10 +143,10 @@ TEST_F(HudTest, TickerSlidesInShowsTheTextAndFadesOutEmpty) {
       {3254, true, -709, 1, false},        {3255, false, 0, 0, false},
       {60000, false, 0, 0, false},
   };
-  Form.Shake.FShakeOffset = 2;
-  Form.Hud.FInfoText = W1257("Uzmanam teritoriju");
+  Form.State.Shake.FShakeOffset = 2;
+  Form.State.Hud.FInfoText = W1257("Uzmanam teritoriju");
   for (const Case& C : Cases) {
-    Form.Hud.FInfoTick = Clock.TickCount() - C.Elapsed;
+    Form.State.Hud.FInfoTick = Clock.TickCount() - C.Elapsed;
     const TDrawList List = Hud();
     const std::vector<TDrawCommand> Panel = OfSlot(List, 18);
     ASSERT_EQ(Panel.size(), C.Panel ? 1u : 0u) << C.Elapsed;
@@ -157,7 +157,7 @@ TEST_F(HudTest, TickerSlidesInShowsTheTextAndFadesOutEmpty) {
       EXPECT_EQ(Panel[0].Color, (C.Alpha << 24) | 0xFFFFFF) << C.Elapsed;
     }
     const std::vector<TDrawnText> Texts = test::DrawnTexts(List);
-    const bool Shown = !Texts.empty() && Texts.back() == TDrawnText{20, 532, Form.Hud.FInfoText};
+    const bool Shown = !Texts.empty() && Texts.back() == TDrawnText{20, 532, Form.State.Hud.FInfoText};
     EXPECT_EQ(Shown, C.Text) << C.Elapsed;
   }
 }
@@ -169,7 +169,7 @@ TEST_F(HudTest, EverySpaceWidensThePanelByFifteen) {
   };
   const Case Cases[] = {{"abcde", 10 + 40 - 800}, {"a b c", 10 + 40 + 30 - 800}, {"", 40 - 800}, {"  ", 4 + 40 + 30 - 800}};
   for (const Case& C : Cases) {
-    ShowInfoText(Form.Hud, Form.Frame().Clock, C.Text);
+    ShowInfoText(Form.State.Hud, Form.Frame().Clock, C.Text);
     Clock.Advance(500);
     const std::vector<TDrawCommand> Panel = OfSlot(Hud(), 18);
     ASSERT_EQ(Panel.size(), 1u) << C.Text;
@@ -179,14 +179,14 @@ TEST_F(HudTest, EverySpaceWidensThePanelByFifteen) {
 
 TEST_F(HudTest, EmptySelectedGunRaisesItsMessageEveryFrame) {
   const std::string OutOfAmmo = W1257("Lodes beidzās!");
-  Form.Player.FCurrentGun = 1;
-  Form.Player.FGuns[1].Ammo = 0;
-  Form.Hud.FInfoText = "Dienvidi";
-  Form.Hud.FInfoTick = Clock.TickCount() - 500;
+  Form.State.Pilot.FCurrentGun = 1;
+  Form.State.Pilot.FGuns[1].Ammo = 0;
+  Form.State.Hud.FInfoText = "Dienvidi";
+  Form.State.Hud.FInfoTick = Clock.TickCount() - 500;
   for (int Frame = 0; Frame < 3; ++Frame) {
     const TDrawList List = Hud();
-    EXPECT_EQ(Form.Hud.FInfoText, OutOfAmmo);
-    EXPECT_EQ(Form.Hud.FInfoTick, Clock.TickCount());
+    EXPECT_EQ(Form.State.Hud.FInfoText, OutOfAmmo);
+    EXPECT_EQ(Form.State.Hud.FInfoTick, Clock.TickCount());
     // Stuck at the start of the slide-in: the panel off the screen, no text.
     ASSERT_EQ(OfSlot(List, 18).size(), 1u);
     EXPECT_EQ(OfSlot(List, 18)[0].X, -800);
@@ -194,41 +194,41 @@ TEST_F(HudTest, EmptySelectedGunRaisesItsMessageEveryFrame) {
     Clock.Advance(35);
   }
   // Less than nothing counts as empty too.
-  Form.Player.FGuns[1].Ammo = -1;
+  Form.State.Pilot.FGuns[1].Ammo = -1;
   Clock.Advance(35);
   Hud();
-  EXPECT_EQ(Form.Hud.FInfoTick, Clock.TickCount());
+  EXPECT_EQ(Form.State.Hud.FInfoTick, Clock.TickCount());
 
   // Another gun with ammunition: the message runs its course.
-  Form.Player.FCurrentGun = 0;
+  Form.State.Pilot.FCurrentGun = 0;
   Clock.Advance(150);
   const TDrawList List = Hud();
-  EXPECT_EQ(Form.Hud.FInfoTick, Clock.TickCount() - 150);
+  EXPECT_EQ(Form.State.Hud.FInfoTick, Clock.TickCount() - 150);
   EXPECT_EQ(test::DrawnTexts(List).back(), (TDrawnText{20, 530, OutOfAmmo}));
 }
 
 TEST_F(HudTest, DestroyedPlaneLeavesOnlyTheGunIcons) {
-  Form.Player.FPlayerDead = true;
-  Form.Hud.FShownHealth = 40;
-  Form.Player.FCurrentGun = 4;
-  Form.Player.FGuns[4].Ammo = 0;
-  Form.Hud.FInfoText = "abc";
-  Form.Hud.FInfoTick = Clock.TickCount() - 500;
+  Form.State.Mission.Player.FPlayerDead = true;
+  Form.State.Hud.FShownHealth = 40;
+  Form.State.Pilot.FCurrentGun = 4;
+  Form.State.Pilot.FGuns[4].Ammo = 0;
+  Form.State.Hud.FInfoText = "abc";
+  Form.State.Hud.FInfoTick = Clock.TickCount() - 500;
   const TDrawList List = Hud();
   EXPECT_EQ(OfSlot(List, 19).size(), 5u);
   EXPECT_EQ(test::DrawnTexts(List).size(), 5u);
   EXPECT_EQ(OfSlot(List, 19).size() + OfSlot(List, 46).size(), List.Commands.size());  // nothing else
-  EXPECT_EQ(Form.Hud.FShownHealth, 40);
-  EXPECT_EQ(Form.Hud.FInfoText, "abc");
-  EXPECT_EQ(Form.Player.FGuns[4].IconLift, 3);  // the icons still animate
+  EXPECT_EQ(Form.State.Hud.FShownHealth, 40);
+  EXPECT_EQ(Form.State.Hud.FInfoText, "abc");
+  EXPECT_EQ(Form.State.Pilot.FGuns[4].IconLift, 3);  // the icons still animate
 }
 
 TEST_F(HudTest, ShowInfoTextRestartsEvenWithTheSameText) {
-  ShowInfoText(Form.Hud, Form.Frame().Clock, "abc");
+  ShowInfoText(Form.State.Hud, Form.Frame().Clock, "abc");
   Clock.Advance(1000);
-  ShowInfoText(Form.Hud, Form.Frame().Clock, "abc");
-  EXPECT_EQ(Form.Hud.FInfoTick, Clock.TickCount());
-  EXPECT_EQ(Form.Hud.FInfoText, "abc");
+  ShowInfoText(Form.State.Hud, Form.Frame().Clock, "abc");
+  EXPECT_EQ(Form.State.Hud.FInfoTick, Clock.TickCount());
+  EXPECT_EQ(Form.State.Hud.FInfoText, "abc");
 }
 
 TEST(HudCountSpaces, CountsSpaceCharactersOnly) {

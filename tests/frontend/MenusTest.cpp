@@ -42,8 +42,8 @@ class MenusTest : public test::TFormFixture {
   // Start-up, then the main menu.
   void Create(const std::string& Config = "") {
     TFormFixture::Create(Config);
-    Form.Flow.FMode = mdMenus;
-    Form.Flow.FScreen = scMain;
+    Form.State.Flow.FMode = mdMenus;
+    Form.State.Flow.FScreen = scMain;
   }
   static std::vector<TDraw> Draws(const TDrawList& List) {
     std::vector<TDraw> Out;
@@ -88,11 +88,11 @@ TEST_F(MenusTest, MainMenuButtonsByPauseAndHover) {
       {true, 2, {Back, {34, 150, 440, 205}, {26, 150, 470, 390}, {44, 150, 685, 555}, Cursor}},
   };
   for (const Case& C : Cases) {
-    Form.Flow.FPaused = C.Paused;
-    Form.Menus.FHoverItem = C.Hover;
-    Form.Menus.FMouseX = 100;
-    Form.Menus.FMouseY = 200;
-    if (C.Paused) Form.Flow.FMode = mdMenus;
+    Form.State.Flow.FPaused = C.Paused;
+    Form.State.Menus.FHoverItem = C.Hover;
+    Form.State.Menus.FMouseX = 100;
+    Form.State.Menus.FMouseY = 200;
+    if (C.Paused) Form.State.Flow.FMode = mdMenus;
     EXPECT_EQ(Draws(Frame()), C.Expected) << "paused " << C.Paused << " hover " << C.Hover;
   }
 }
@@ -100,7 +100,7 @@ TEST_F(MenusTest, MainMenuButtonsByPauseAndHover) {
 TEST_F(MenusTest, ProfilesShowNamesFromTheFileAndTheCurrentMark) {
   // config.ini holds the game's 8-bit text.
   Create(W1257("[profili]\nprofils=3\n[prof2]\ncaption=Jānis\n[prof3]\ncaption=Žanete Ķirse\n"));
-  Form.Flow.FScreen = scProfiles;
+  Form.State.Flow.FScreen = scProfiles;
   std::vector<TDraw> Marks;
   std::vector<TDrawnText> Names;
   for (int32_t N = 1; N <= 8; ++N) {
@@ -124,22 +124,22 @@ TEST_F(MenusTest, ProfilesShowNamesFromTheFileAndTheCurrentMark) {
 
 TEST_F(MenusTest, MailsScreenAtProgressZeroAndOne) {
   Create();
-  Form.Flow.FScreen = scMails;
+  Form.State.Flow.FScreen = scMails;
   std::vector<TDrawnText> Subjects;
-  for (size_t j = 0; j < Form.Campaign.FMails.size(); ++j) {
-    Subjects.push_back({41, 34 + 25 * static_cast<int32_t>(j), Form.Campaign.FMails[j].Subject});
+  for (size_t j = 0; j < Form.State.Campaign.FMails.size(); ++j) {
+    Subjects.push_back({41, 34 + 25 * static_cast<int32_t>(j), Form.State.Campaign.FMails[j].Subject});
   }
   ASSERT_EQ(Subjects.size(), 5u);
 
   for (int32_t Progress : {0, 1}) {
-    Form.Settings.FProgress = Progress;
-    Form.Menus.FHoverAnswer = Progress == 1 ? 1 : -1;
-    const TMail& Mail = Form.Campaign.FMails[static_cast<size_t>(Progress)];
+    Form.State.Settings.FProgress = Progress;
+    Form.State.Menus.FHoverAnswer = Progress == 1 ? 1 : -1;
+    const TMail& Mail = Form.State.Campaign.FMails[static_cast<size_t>(Progress)];
     const TDrawList List = Frame();
 
     std::vector<TDraw> Expected = {{35, 255, 0, 0}, {36, 255, 31, 34 + 25 * Progress}};
     for (int32_t i = 0; i < static_cast<int32_t>(Mail.Answers.size()); ++i) {
-      Expected.push_back({37, 255, 315, 400 + 25 * i, i == Form.Menus.FHoverAnswer ? kFilledMark : kEmptyMark});
+      Expected.push_back({37, 255, 315, 400 + 25 * i, i == Form.State.Menus.FHoverAnswer ? kFilledMark : kEmptyMark});
     }
     Expected.push_back({21, 255, -10, -10});
     EXPECT_EQ(Draws(List), Expected) << Progress;
@@ -162,47 +162,47 @@ TEST_F(MenusTest, MailsScreenAtProgressZeroAndOne) {
       const TDrawnText Answer{335, 400 + 25 * static_cast<int32_t>(i), Mail.Answers[i].Text};
       EXPECT_EQ(Texts[Texts.size() - Mail.Answers.size() + i], Answer);
     }
-    EXPECT_EQ(Form.Menus.FAnswerCount, static_cast<int32_t>(Mail.Answers.size()));
+    EXPECT_EQ(Form.State.Menus.FAnswerCount, static_cast<int32_t>(Mail.Answers.size()));
   }
 }
 
 TEST_F(MenusTest, AProgressOutsideTheMailsShowsTheNearestMailAndIsKept) {
   Create("[profili]\nprofils=1\n[prof1]\nhowfar=7\n");
-  Form.Flow.FScreen = scMails;
+  Form.State.Flow.FScreen = scMails;
   struct Case {
     int32_t Progress;
     size_t Shown;
   };
   for (const Case& C : {Case{7, 4}, Case{-3, 0}, Case{5, 4}}) {
-    Form.Settings.FProgress = C.Progress;
+    Form.State.Settings.FProgress = C.Progress;
     const TDrawList List = Frame();
     EXPECT_EQ(Draws(List)[1], (TDraw{36, 255, 31, 34 + 25 * static_cast<int32_t>(C.Shown)})) << C.Progress;
-    EXPECT_EQ(test::DrawnTexts(List).back().Text, Form.Campaign.FMails[C.Shown].Answers.back().Text);
+    EXPECT_EQ(test::DrawnTexts(List).back().Text, Form.State.Campaign.FMails[C.Shown].Answers.back().Text);
     // Its answer can be chosen.
     Move(400, 410);
-    EXPECT_EQ(Form.Menus.FHoverItem, 10);
+    EXPECT_EQ(Form.State.Menus.FHoverItem, 10);
     Form.FormMouseUp(TMouseButton::mbLeft, {}, 400, 410);
-    EXPECT_EQ(Form.Flow.FScreen, scMissionStart);
-    EXPECT_EQ(Form.Menus.FChosenMission, Form.Campaign.FMails[C.Shown].Answers[0].Mission);
-    EXPECT_EQ(Form.Settings.FProgress, C.Progress);
-    Form.Flow.FScreen = scMails;
+    EXPECT_EQ(Form.State.Flow.FScreen, scMissionStart);
+    EXPECT_EQ(Form.State.Menus.FChosenMission, Form.State.Campaign.FMails[C.Shown].Answers[0].Mission);
+    EXPECT_EQ(Form.State.Settings.FProgress, C.Progress);
+    Form.State.Flow.FScreen = scMails;
   }
   EXPECT_EQ(Ini("prof1", "howfar"), "7");
 }
 
 TEST_F(MenusTest, StatisticsLinesWithTheShakeOffset) {
   Create();
-  Form.Flow.FScreen = scStatistics;
-  Form.Score.FPoints = 1200;
+  Form.State.Flow.FScreen = scStatistics;
+  Form.State.Score.FPoints = 1200;
   struct Case {
     int32_t Hits, Shots, Shake;
     const char* Accuracy;
   };
   for (const Case& C : {Case{0, 0, 0, "Precizitāte : 0%"}, Case{3, 8, 0, "Precizitāte : 37%"},
                         Case{29, 100, -7, "Precizitāte : 29%"}, Case{12, 8, 4, "Precizitāte : 150%"}}) {
-    Form.Score.FMissionHits = C.Hits;
-    Form.Player.FShots.assign(static_cast<size_t>(C.Shots), TShot{});
-    Form.Shake.FShakeOffset = C.Shake;
+    Form.State.Mission.Player.FMissionHits = C.Hits;
+    Form.State.Mission.Player.FShots.assign(static_cast<size_t>(C.Shots), TShot{});
+    Form.State.Shake.FShakeOffset = C.Shake;
     const TDrawList List = Frame();
     EXPECT_EQ(Draws(List), (std::vector<TDraw>{{42, 255, 0, 0}, {21, 255, -10, -10}}));
     const std::vector<TDrawnText> Expected = {
@@ -217,11 +217,11 @@ TEST_F(MenusTest, StatisticsLinesWithTheShakeOffset) {
 
 TEST_F(MenusTest, ThanksAndMissionStartArePicturesWithTheCursor) {
   Create();
-  Form.Menus.FMouseX = 400;
-  Form.Menus.FMouseY = 300;
-  Form.Flow.FScreen = scThanks;
+  Form.State.Menus.FMouseX = 400;
+  Form.State.Menus.FMouseY = 300;
+  Form.State.Flow.FScreen = scThanks;
   EXPECT_EQ(Draws(Frame()), (std::vector<TDraw>{{45, 255, 0, 0}, {21, 255, 390, 290}}));
-  Form.Flow.FScreen = scMissionStart;
+  Form.State.Flow.FScreen = scMissionStart;
   EXPECT_EQ(Draws(Frame()), (std::vector<TDraw>{{43, 255, 0, 0}, {21, 255, 390, 290}}));
 }
 
@@ -241,40 +241,40 @@ TEST_F(MenusTest, HoverRectanglesHaveStrictEdges) {
       {7, 18, 330, 540, 590, 20},
   };
   for (const Area& A : Areas) {
-    Form.Flow.FScreen = A.Screen;
+    Form.State.Flow.FScreen = A.Screen;
     const int32_t MidX = (A.Left + A.Right) / 2, MidY = (A.Top + A.Bottom) / 2;
     Move(A.Left + 1, MidY);
-    EXPECT_EQ(Form.Menus.FHoverItem, A.Item) << A.Item << " left";
+    EXPECT_EQ(Form.State.Menus.FHoverItem, A.Item) << A.Item << " left";
     Move(A.Right - 1, MidY);
-    EXPECT_EQ(Form.Menus.FHoverItem, A.Item) << A.Item << " right";
+    EXPECT_EQ(Form.State.Menus.FHoverItem, A.Item) << A.Item << " right";
     Move(MidX, A.Top + 1);
-    EXPECT_EQ(Form.Menus.FHoverItem, A.Item) << A.Item << " top";
+    EXPECT_EQ(Form.State.Menus.FHoverItem, A.Item) << A.Item << " top";
     Move(MidX, A.Bottom - 1);
-    EXPECT_EQ(Form.Menus.FHoverItem, A.Item) << A.Item << " bottom";
+    EXPECT_EQ(Form.State.Menus.FHoverItem, A.Item) << A.Item << " bottom";
     for (const auto& [X, Y] : {std::pair{A.Left, MidY}, {A.Right, MidY}, {MidX, A.Top}, {MidX, A.Bottom}}) {
       Move(X, Y);
-      EXPECT_NE(Form.Menus.FHoverItem, A.Item) << A.Item << " edge " << X << "," << Y;
+      EXPECT_NE(Form.State.Menus.FHoverItem, A.Item) << A.Item << " edge " << X << "," << Y;
     }
     // The area belongs to its screen only.
-    Form.Flow.FScreen = A.Screen == 7 ? 5 : 7;
+    Form.State.Flow.FScreen = A.Screen == 7 ? 5 : 7;
     Move(MidX, MidY);
-    EXPECT_NE(Form.Menus.FHoverItem, A.Item) << A.Item << " on another screen";
+    EXPECT_NE(Form.State.Menus.FHoverItem, A.Item) << A.Item << " on another screen";
   }
   // Where start and options overlap, options wins; the options area works when paused too.
-  Form.Flow.FScreen = scMain;
-  Form.Flow.FPaused = true;
+  Form.State.Flow.FScreen = scMain;
+  Form.State.Flow.FPaused = true;
   Move(500, 275);
-  EXPECT_EQ(Form.Menus.FHoverItem, 2);
-  EXPECT_EQ(Form.Menus.FMouseX, 500);
-  EXPECT_EQ(Form.Menus.FMouseY, 275);
+  EXPECT_EQ(Form.State.Menus.FHoverItem, 2);
+  EXPECT_EQ(Form.State.Menus.FMouseX, 500);
+  EXPECT_EQ(Form.State.Menus.FMouseY, 275);
 }
 
 TEST_F(MenusTest, AnswerRowsOnlyWhereThereIsAnAnswer) {
   Create();
-  Form.Flow.FScreen = scMails;
-  Form.Settings.FProgress = 1;
+  Form.State.Flow.FScreen = scMails;
+  Form.State.Settings.FProgress = 1;
   Frame();  // the mails screen stores its answer count
-  ASSERT_EQ(Form.Menus.FAnswerCount, 2);
+  ASSERT_EQ(Form.State.Menus.FAnswerCount, 2);
   struct Case {
     int32_t X, Y, Item, Answer;
   };
@@ -283,8 +283,8 @@ TEST_F(MenusTest, AnswerRowsOnlyWhereThereIsAnAnswer) {
                         {315, 410, 0, -1}, {780, 410, 0, -1}, {500, 400, 0, -1}};
   for (const Case& C : Cases) {
     Move(C.X, C.Y);
-    EXPECT_EQ(Form.Menus.FHoverItem, C.Item) << C.X << "," << C.Y;
-    EXPECT_EQ(Form.Menus.FHoverAnswer, C.Answer) << C.X << "," << C.Y;
+    EXPECT_EQ(Form.State.Menus.FHoverItem, C.Item) << C.X << "," << C.Y;
+    EXPECT_EQ(Form.State.Menus.FHoverAnswer, C.Answer) << C.X << "," << C.Y;
   }
 }
 
@@ -297,11 +297,11 @@ TEST_F(MenusTest, ProfileRowsSelectAndStoreTheProfile) {
   };
   for (const Case& C : {Case{174, 1, 0}, Case{197, 1, 0}, Case{198, 2, 3}, Case{222, 2, 3},
                         Case{223, 3, 0}, Case{348, 8, 4}, Case{372, 8, 4}}) {
-    Form.Flow.FScreen = scProfiles;
+    Form.State.Flow.FScreen = scProfiles;
     Click(500, C.Y);
-    EXPECT_EQ(Form.Settings.FProfile, C.Profile) << C.Y;
-    EXPECT_EQ(Form.Settings.FProgress, C.Progress) << C.Y;
-    EXPECT_EQ(Form.Flow.FScreen, scMain) << C.Y;
+    EXPECT_EQ(Form.State.Settings.FProfile, C.Profile) << C.Y;
+    EXPECT_EQ(Form.State.Settings.FProgress, C.Progress) << C.Y;
+    EXPECT_EQ(Form.State.Flow.FScreen, scMain) << C.Y;
     EXPECT_EQ(Ini("profili", "profils"), std::to_string(C.Profile)) << C.Y;
   }
 }
@@ -332,79 +332,79 @@ TEST_F(MenusTest, ClicksOnEveryScreen) {
       {"launch", 5, false, 700, 560, 2, 5, false},
   };
   for (const Case& C : Cases) {
-    Form.Flow.FMode = mdMenus;
-    Form.Flow.FScreen = C.Screen;
-    Form.Flow.FPaused = C.Paused;
-    Form.Settings.FProgress = 0;
+    Form.State.Flow.FMode = mdMenus;
+    Form.State.Flow.FScreen = C.Screen;
+    Form.State.Flow.FPaused = C.Paused;
+    Form.State.Settings.FProgress = 0;
     if (C.Screen == 3) Frame();
     Click(C.X, C.Y);
-    EXPECT_EQ(Form.Flow.FMode, C.Mode) << C.What;
-    EXPECT_EQ(Form.Flow.FScreen, C.ScreenAfter) << C.What;
-    EXPECT_EQ(Form.Flow.FPaused, C.PausedAfter) << C.What;
+    EXPECT_EQ(Form.State.Flow.FMode, C.Mode) << C.What;
+    EXPECT_EQ(Form.State.Flow.FScreen, C.ScreenAfter) << C.What;
+    EXPECT_EQ(Form.State.Flow.FPaused, C.PausedAfter) << C.What;
   }
   EXPECT_EQ(Window.CloseRequests, 0);
   // Exit closes the window and stops the frames.
-  Form.Flow.FMode = mdMenus;
-  Form.Flow.FScreen = scMain;
+  Form.State.Flow.FMode = mdMenus;
+  Form.State.Flow.FScreen = scMain;
   Click(550, 450);
-  EXPECT_TRUE(Form.Flow.FStopped);
+  EXPECT_TRUE(Form.State.Flow.FStopped);
   EXPECT_EQ(Window.CloseRequests, 1);
 }
 
 TEST_F(MenusTest, AClickEndsTheIntroAndActsOnTheMainMenu) {
   Create();
-  Form.Flow.FMode = mdIntro;
-  Form.Flow.FScreen = scNone;
-  Form.Menus.FHoverItem = 0;
+  Form.State.Flow.FMode = mdIntro;
+  Form.State.Flow.FScreen = scNone;
+  Form.State.Menus.FHoverItem = 0;
   Form.FormMouseUp(TMouseButton::mbRight, {}, 10, 10);
-  EXPECT_EQ(Form.Flow.FMode, mdMenus);
-  EXPECT_EQ(Form.Flow.FScreen, scMain);
+  EXPECT_EQ(Form.State.Flow.FMode, mdMenus);
+  EXPECT_EQ(Form.State.Flow.FScreen, scMain);
   // The hover item is the one recorded before the click: the start button acts.
-  Form.Flow.FMode = mdIntro;
-  Form.Menus.FHoverItem = 1;
+  Form.State.Flow.FMode = mdIntro;
+  Form.State.Menus.FHoverItem = 1;
   Form.FormMouseUp(TMouseButton::mbMiddle, {}, 10, 10);
-  EXPECT_EQ(Form.Flow.FScreen, scMails);
+  EXPECT_EQ(Form.State.Flow.FScreen, scMails);
 }
 
 TEST_F(MenusTest, AnAnswerThatIsNotABriefCannotBeChosen) {
   Create();
-  Form.Campaign.FMails[0].Answers[0].Action = "NONE";
-  Form.Flow.FScreen = scMails;
+  Form.State.Campaign.FMails[0].Answers[0].Action = "NONE";
+  Form.State.Flow.FScreen = scMails;
   Frame();
   Click(400, 410);
-  EXPECT_EQ(Form.Flow.FScreen, scMails);
+  EXPECT_EQ(Form.State.Flow.FScreen, scMails);
 }
 
 TEST_F(MenusTest, ClicksDoNothingDuringPlayButMovesAreKept) {
   Create();
-  Form.Flow.FScreen = scMails;
+  Form.State.Flow.FScreen = scMails;
   Frame();
   Click(400, 410);  // mail 0's answer: mission 0
   Click(700, 560);  // launch
-  ASSERT_EQ(Form.Flow.FMode, mdGame);
-  ASSERT_EQ(Form.Flow.FScreen, scMissionStart);
-  Form.Player.FHealth = 20;
-  Form.Player.FShots.push_back(TShot{});
+  ASSERT_EQ(Form.State.Flow.FMode, mdGame);
+  ASSERT_EQ(Form.State.Flow.FScreen, scMissionStart);
+  Form.State.Mission.Player.FHealth = 20;
+  Form.State.Mission.Player.FShots.push_back(TShot{});
   Click(700, 560);  // where the launch button was: the mission goes on
-  EXPECT_EQ(Form.Player.FHealth, 20);
-  EXPECT_EQ(Form.Player.FShots.size(), 1u);
-  EXPECT_EQ(Form.Flow.FMode, mdGame);
+  EXPECT_EQ(Form.State.Mission.Player.FHealth, 20);
+  EXPECT_EQ(Form.State.Mission.Player.FShots.size(), 1u);
+  EXPECT_EQ(Form.State.Flow.FMode, mdGame);
 
   // Paused, continued by a click, then clicks where the menu's items were.
   Form.FormKeyDown(VK_ESCAPE, {});
   Click(500, 200);
-  ASSERT_EQ(Form.Flow.FMode, mdGame);
-  ASSERT_EQ(Form.Flow.FScreen, scMain);
+  ASSERT_EQ(Form.State.Flow.FMode, mdGame);
+  ASSERT_EQ(Form.State.Flow.FScreen, scMain);
   Move(550, 450);  // the exit item
-  EXPECT_EQ(Form.Menus.FHoverItem, 3) << "a move in play is stored and hovers";
-  EXPECT_EQ(Form.Menus.FMouseX, 550);
-  EXPECT_EQ(Form.Menus.FMouseY, 450);
+  EXPECT_EQ(Form.State.Menus.FHoverItem, 3) << "a move in play is stored and hovers";
+  EXPECT_EQ(Form.State.Menus.FMouseX, 550);
+  EXPECT_EQ(Form.State.Menus.FMouseY, 450);
   Click(550, 450);
   Click(500, 200);
   EXPECT_EQ(Window.CloseRequests, 0);
-  EXPECT_FALSE(Form.Flow.FStopped);
-  EXPECT_EQ(Form.Flow.FScreen, scMain);
-  EXPECT_EQ(Form.Flow.FMode, mdGame);
+  EXPECT_FALSE(Form.State.Flow.FStopped);
+  EXPECT_EQ(Form.State.Flow.FScreen, scMain);
+  EXPECT_EQ(Form.State.Flow.FMode, mdGame);
 
   // Escape: the menu's cursor stands where the mouse went during play, and the item
   // under it is lit before the mouse moves again.
@@ -427,19 +427,19 @@ TEST_F(MenusTest, StatisticsShowTheLastMissionsHitsAndShots) {
   Create();
   // Two missions: three hits of four shots, then one hit of two shots.
   const auto Play = [&](int32_t Hits, int32_t Misses) {
-    Form.Flow.FScreen = scMissionStart;
+    Form.State.Flow.FScreen = scMissionStart;
     Click(700, 560);
-    ASSERT_EQ(Form.Flow.FMode, mdGame);
+    ASSERT_EQ(Form.State.Flow.FMode, mdGame);
     for (int32_t i = 0; i < Hits + Misses; ++i) {
-      Form.Hostiles.FEnemies.assign(1, TEnemy{});
-      Form.Hostiles.FEnemies[0].X = 400;
-      Form.Hostiles.FEnemies[0].Y = i < Hits ? 300 : -900;
-      Form.Hostiles.FEnemies[0].HitPoints = 1000;
-      Form.Player.FShots.push_back(TShot{432, 332, 0, false});
+      Form.State.Mission.Hostiles.FEnemies.assign(1, TEnemy{});
+      Form.State.Mission.Hostiles.FEnemies[0].X = 400;
+      Form.State.Mission.Hostiles.FEnemies[0].Y = i < Hits ? 300 : -900;
+      Form.State.Mission.Hostiles.FEnemies[0].HitPoints = 1000;
+      Form.State.Mission.Player.FShots.push_back(TShot{432, 332, 0, false});
       Stage(test::TFormStage::RunPlayerShots);
     }
-    Form.Flow.FMode = mdMenus;
-    Form.Flow.FScreen = scStatistics;
+    Form.State.Flow.FMode = mdMenus;
+    Form.State.Flow.FScreen = scStatistics;
   };
   Play(3, 1);
   EXPECT_EQ(test::DrawnTexts(Frame())[1].Text, W1257("Trāpītās lodes : 3"));
@@ -449,16 +449,16 @@ TEST_F(MenusTest, StatisticsShowTheLastMissionsHitsAndShots) {
   EXPECT_EQ(Texts[1].Text, W1257("Trāpītās lodes : 1"));
   EXPECT_EQ(Texts[2].Text, W1257("Izšautās lodes : 2"));
   EXPECT_EQ(Texts[3].Text, W1257("Precizitāte : 50%"));
-  EXPECT_EQ(Form.Score.FHits, 4) << "the run's count goes on";
+  EXPECT_EQ(Form.State.Score.FHits, 4) << "the run's count goes on";
 }
 
 TEST_F(MenusTest, TheHoverItemStaysUntilTheMouseMoves) {
   Create();
   Click(500, 200);  // start: the mails screen
-  ASSERT_EQ(Form.Flow.FScreen, scMails);
-  EXPECT_EQ(Form.Menus.FHoverItem, 1);
+  ASSERT_EQ(Form.State.Flow.FScreen, scMails);
+  EXPECT_EQ(Form.State.Menus.FHoverItem, 1);
   Form.FormMouseUp(TMouseButton::mbLeft, {}, 500, 200);  // item 1 means nothing here
-  EXPECT_EQ(Form.Flow.FScreen, scMails);
+  EXPECT_EQ(Form.State.Flow.FScreen, scMails);
 }
 
 // ---- Keys ----------------------------------------------------------------------------
@@ -479,24 +479,24 @@ TEST_F(MenusTest, EscapeOnEveryScreen) {
       {1, 7, false, 1, 7, false, true},   {1, 999, false, 1, 999, false, true},
   };
   for (const Case& C : Cases) {
-    Form.Flow.FMode = C.Mode;
-    Form.Flow.FScreen = C.Screen;
-    Form.Flow.FPaused = C.Paused;
-    Form.Flow.FStopped = false;
+    Form.State.Flow.FMode = C.Mode;
+    Form.State.Flow.FScreen = C.Screen;
+    Form.State.Flow.FPaused = C.Paused;
+    Form.State.Flow.FStopped = false;
     const int Closes = Window.CloseRequests;
     Form.FormKeyDown(VK_ESCAPE, {});
     Form.FormKeyDown(VK_RETURN, {});  // no other key acts
-    EXPECT_EQ(Form.Flow.FMode, C.ModeAfter) << C.Mode << "/" << C.Screen;
-    EXPECT_EQ(Form.Flow.FScreen, C.ScreenAfter) << C.Mode << "/" << C.Screen;
-    EXPECT_EQ(Form.Flow.FPaused, C.PausedAfter) << C.Mode << "/" << C.Screen;
+    EXPECT_EQ(Form.State.Flow.FMode, C.ModeAfter) << C.Mode << "/" << C.Screen;
+    EXPECT_EQ(Form.State.Flow.FScreen, C.ScreenAfter) << C.Mode << "/" << C.Screen;
+    EXPECT_EQ(Form.State.Flow.FPaused, C.PausedAfter) << C.Mode << "/" << C.Screen;
     EXPECT_EQ(Window.CloseRequests - Closes, C.Closes ? 1 : 0) << C.Mode << "/" << C.Screen;
-    EXPECT_EQ(Form.Flow.FStopped, C.Closes) << C.Mode << "/" << C.Screen;
+    EXPECT_EQ(Form.State.Flow.FStopped, C.Closes) << C.Mode << "/" << C.Screen;
   }
 }
 
 TEST_F(MenusTest, GunKeys) {
   Create();
-  Form.Flow.FMode = mdGame;
+  Form.State.Flow.FMode = mdGame;
   struct Case {
     char Key;
     uint32_t After;  // ms since the last "W"/"Q" chance
@@ -507,112 +507,130 @@ TEST_F(MenusTest, GunKeys) {
       {'q', 101, 0, 4},  {'Q', 101, 3, 2},  {'W', 100, 2, 2}, {'Q', 50, 2, 2}, {'x', 0, 1, 1},
   };
   for (const Case& C : Cases) {
-    Form.Player.FCurrentGun = C.Before;
-    Form.Menus.FGunCycleTick = Clock.TickCount() - C.After;
+    Form.State.Pilot.FCurrentGun = C.Before;
+    Form.State.Menus.FGunCycleTick = Clock.TickCount() - C.After;
     Form.FormKeyPress(C.Key);
-    EXPECT_EQ(Form.Player.FCurrentGun, C.Gun) << C.Key << " after " << C.After;
+    EXPECT_EQ(Form.State.Pilot.FCurrentGun, C.Gun) << C.Key << " after " << C.After;
   }
   // Any key after 100 ms takes the chance: a "W" right after it does nothing.
-  Form.Menus.FGunCycleTick = Clock.TickCount() - 500;
-  Form.Player.FCurrentGun = 0;
+  Form.State.Menus.FGunCycleTick = Clock.TickCount() - 500;
+  Form.State.Pilot.FCurrentGun = 0;
   Form.FormKeyPress('2');
-  EXPECT_EQ(Form.Menus.FGunCycleTick, Clock.TickCount());
+  EXPECT_EQ(Form.State.Menus.FGunCycleTick, Clock.TickCount());
   Clock.Advance(100);
   Form.FormKeyPress('W');
-  EXPECT_EQ(Form.Player.FCurrentGun, 1);
+  EXPECT_EQ(Form.State.Pilot.FCurrentGun, 1);
   Clock.Advance(1);
   Form.FormKeyPress('W');
-  EXPECT_EQ(Form.Player.FCurrentGun, 2);
+  EXPECT_EQ(Form.State.Pilot.FCurrentGun, 2);
 }
 
 TEST_F(MenusTest, BarrageNeedsASpecialAndFiresFortyThreeShots) {
   Create();
-  Form.Flow.FMode = mdMenus;  // it acts in the menus too
+  Form.State.Flow.FMode = mdMenus;  // it acts in the menus too
   Form.FormKeyPress('e');
-  EXPECT_TRUE(Form.Player.FShots.empty());
-  EXPECT_FALSE(Form.Shake.FShaking);
-  EXPECT_EQ(Form.Hud.FInfoText, "");
+  EXPECT_TRUE(Form.State.Mission.Player.FShots.empty());
+  EXPECT_FALSE(Form.State.Shake.FShaking);
+  EXPECT_EQ(Form.State.Hud.FInfoText, "");
 
-  Form.Score.FSpecialCount = 2;
-  Form.Player.FShots.push_back(TShot{1, 2, 0, false});
+  Form.State.Score.FSpecialCount = 2;
+  Form.State.Mission.Player.FShots.push_back(TShot{1, 2, 0, false});
   Clock.Advance(7);
   Form.FormKeyPress('E');
-  ASSERT_EQ(Form.Player.FShots.size(), 44u);
+  ASSERT_EQ(Form.State.Mission.Player.FShots.size(), 44u);
   for (int32_t i = -2; i <= 40; ++i) {
-    const TShot& S = Form.Player.FShots[static_cast<size_t>(i + 3)];
+    const TShot& S = Form.State.Mission.Player.FShots[static_cast<size_t>(i + 3)];
     EXPECT_EQ(S.X, 20 * i);
     EXPECT_EQ(S.Y, 600);
     EXPECT_EQ(S.Gun, 4);
   }
-  EXPECT_EQ(Form.Score.FSpecialCount, 1);
-  EXPECT_TRUE(Form.Shake.FShaking);
-  EXPECT_EQ(Form.Shake.FShakeAmplitude, 20);
-  EXPECT_EQ(Form.Shake.FShakeDuration, 3000);
-  EXPECT_EQ(Form.Shake.FShakeStart, Clock.TickCount());
-  EXPECT_EQ(Form.Hud.FInfoText, W1257("Iznīcības spēks!"));
-  EXPECT_EQ(Form.Hud.FInfoTick, Clock.TickCount());
+  EXPECT_EQ(Form.State.Score.FSpecialCount, 1);
+  EXPECT_TRUE(Form.State.Shake.FShaking);
+  EXPECT_EQ(Form.State.Shake.FShakeAmplitude, 20);
+  EXPECT_EQ(Form.State.Shake.FShakeDuration, 3000);
+  EXPECT_EQ(Form.State.Shake.FShakeStart, Clock.TickCount());
+  EXPECT_EQ(Form.State.Hud.FInfoText, W1257("Iznīcības spēks!"));
+  EXPECT_EQ(Form.State.Hud.FInfoTick, Clock.TickCount());
 }
 
 // ---- Mission start -------------------------------------------------------------------
 
+// The mission's state starts afresh; what the run keeps (counters, the chosen gun and the
+// gun table but for its ammunition, the waves' timing, the last ticks, the scenery, the
+// shake and the HUD) carries over as the last mission left it.
 TEST_F(MenusTest, StartMissionResetsThePlayAndKeepsTheRunCounters) {
   Create();
-  Form.Runner.FMission = 2;
-  for (TMissionStep& Step : Form.Campaign.FMissions[2]) Step.Started = true;
-  Form.Campaign.FMissions[4][0].Started = true;  // only the mission that ran is cleared
-  Form.Menus.FChosenMission = 4;
-  Form.Runner.FStep = 6;
-  Form.Player.FHealth = -5;
-  Form.Player.FPlayerX = Form.Player.FPlayerY = 1000;
-  Form.Player.FPlayerVX = 9;
-  Form.Player.FPlayerVY = -3;
-  Form.Player.FPlayerDead = true;
-  Form.Hostiles.FEnemies.resize(3);
-  Form.Hostiles.FBonuses.resize(2);
-  Form.Player.FShots.resize(4);
-  Form.Hostiles.FEnemyShots.resize(5);
-  Form.Effects.FExplosions.resize(1);
-  Form.Effects.FSmoke.resize(6);
-  Form.Effects.FDebris.resize(7);
-  Form.Runner.FSpawnQueue = {0, 1, 2};
-  Form.Runner.FLaunchCursor = 2;
-  Form.Runner.FStepTiming = true;
-  for (TGun& G : Form.Player.FGuns) G.Ammo = 0;
-  Form.Player.FGuns[1].IconLift = 5;
-  Form.Score.FPoints = 700;
-  Form.Score.FHits = 12;
-  Form.Player.FCurrentGun = 3;
-  Form.Score.FSpecialCount = 2;
-  Form.Hud.FShownHealth = 40;
+  TGameState& G = Form.State;
+  TMissionState& M = Form.State.Mission;
+  M.Runner.FMission = 2;
+  for (TMissionStep& Step : G.Campaign.FMissions[2]) Step.Started = true;
+  G.Campaign.FMissions[4][0].Started = true;  // only the mission that ran is cleared
+  G.Menus.FChosenMission = 4;
+  M.Runner.FStep = 6;
+  M.Player.FHealth = -5;
+  M.Player.FPlayerX = M.Player.FPlayerY = 1000;
+  M.Player.FPlayerVX = 9;
+  M.Player.FPlayerVY = -3;
+  M.Player.FPlayerDead = true;
+  M.Player.FMissionHits = 9;
+  M.Hostiles.FEnemies.resize(3);
+  M.Hostiles.FBonuses.resize(2);
+  M.Player.FShots.resize(4);
+  M.Hostiles.FEnemyShots.resize(5);
+  M.Effects.FExplosions.resize(1);
+  M.Effects.FSmoke.resize(6);
+  M.Effects.FDebris.resize(7);
+  M.Runner.FSpawnQueue = {0, 1, 2};
+  M.Runner.FLaunchCursor = 2;
+  M.Runner.FStepTiming = true;
+  for (TGun& Gun : G.Pilot.FGuns) Gun.Ammo = 0;
+  G.Pilot.FGuns[1].IconLift = 5;
+  G.Pilot.FCurrentGun = 3;
+  G.Pilot.FDeathTick = 77;
+  G.Pilot.FLastFireTick = 88;
+  G.Waves = {11, 22, 33, 44};
+  G.Score = {700, 12, 2};
+  G.Hud.FShownHealth = 40;
+  G.Shake.FShakeOffset = 6;
+  G.Scenery.FWaterY = 123;
 
-  Form.Flow.FScreen = scMissionStart;
+  G.Flow.FScreen = scMissionStart;
   Click(700, 560);
 
-  EXPECT_EQ(Form.Flow.FMode, mdGame);
-  for (const TMissionStep& Step : Form.Campaign.FMissions[2]) EXPECT_FALSE(Step.Started);
-  EXPECT_TRUE(Form.Campaign.FMissions[4][0].Started);
-  EXPECT_EQ(Form.Player.FHealth, 100);
-  EXPECT_EQ(Form.Player.FPlayerX, 336);
-  EXPECT_EQ(Form.Player.FPlayerY, 536);
-  EXPECT_EQ(Form.Player.FPlayerVX, 0);
-  EXPECT_EQ(Form.Player.FPlayerVY, 0);
-  EXPECT_FALSE(Form.Player.FPlayerDead);
-  EXPECT_TRUE(Form.Hostiles.FEnemies.empty() && Form.Hostiles.FBonuses.empty() && Form.Player.FShots.empty() &&
-              Form.Hostiles.FEnemyShots.empty() && Form.Effects.FExplosions.empty() && Form.Effects.FSmoke.empty() &&
-              Form.Effects.FDebris.empty() && Form.Runner.FSpawnQueue.empty());
-  EXPECT_EQ(Form.Runner.FLaunchCursor, -1);
-  EXPECT_FALSE(Form.Runner.FStepTiming);
+  EXPECT_EQ(G.Flow.FMode, mdGame);
+  for (const TMissionStep& Step : G.Campaign.FMissions[2]) EXPECT_FALSE(Step.Started);
+  EXPECT_TRUE(G.Campaign.FMissions[4][0].Started);
+  EXPECT_EQ(M.Player.FHealth, 100);
+  EXPECT_EQ(M.Player.FPlayerX, 336);
+  EXPECT_EQ(M.Player.FPlayerY, 536);
+  EXPECT_EQ(M.Player.FPlayerVX, 0);
+  EXPECT_EQ(M.Player.FPlayerVY, 0);
+  EXPECT_FALSE(M.Player.FPlayerDead);
+  EXPECT_EQ(M.Player.FMissionHits, 0);
+  EXPECT_TRUE(M.Hostiles.FEnemies.empty() && M.Hostiles.FBonuses.empty() && M.Player.FShots.empty() &&
+              M.Hostiles.FEnemyShots.empty() && M.Effects.FExplosions.empty() && M.Effects.FSmoke.empty() &&
+              M.Effects.FDebris.empty() && M.Runner.FSpawnQueue.empty());
+  EXPECT_EQ(M.Runner.FLaunchCursor, -1);
+  EXPECT_FALSE(M.Runner.FStepTiming);
+  EXPECT_EQ(M.Runner.FMission, 4);
+  EXPECT_EQ(M.Runner.FStep, 0);
   const int32_t Ammo[] = {200, 500, 300, 200, 10};
-  for (size_t g = 0; g < 5; ++g) EXPECT_EQ(Form.Player.FGuns[g].Ammo, Ammo[g]) << g;
-  EXPECT_EQ(Form.Player.FGuns[1].IconLift, 5);
-  EXPECT_EQ(Form.Player.FGuns[4].Damage, 200);
-  EXPECT_EQ(Form.Runner.FMission, 4);
-  EXPECT_EQ(Form.Runner.FStep, 0);
-  EXPECT_EQ(Form.Score.FPoints, 700);
-  EXPECT_EQ(Form.Score.FHits, 12);
-  EXPECT_EQ(Form.Player.FCurrentGun, 3);
-  EXPECT_EQ(Form.Score.FSpecialCount, 2);
-  EXPECT_EQ(Form.Hud.FShownHealth, 40);
+  for (size_t g = 0; g < 5; ++g) EXPECT_EQ(G.Pilot.FGuns[g].Ammo, Ammo[g]) << g;
+  EXPECT_EQ(G.Pilot.FGuns[1].IconLift, 5);
+  EXPECT_EQ(G.Pilot.FGuns[4].Damage, 200);
+  EXPECT_EQ(G.Pilot.FCurrentGun, 3);
+  EXPECT_EQ(G.Pilot.FDeathTick, 77u);
+  EXPECT_EQ(G.Pilot.FLastFireTick, 88u);
+  EXPECT_EQ(G.Waves.FStepStart, 11u);
+  EXPECT_EQ(G.Waves.FLaunchGap, 22);
+  EXPECT_EQ(G.Waves.FLastLaunchTick, 33u);
+  EXPECT_EQ(G.Waves.FLastAttackTick, 44u);
+  EXPECT_EQ(G.Score.FPoints, 700);
+  EXPECT_EQ(G.Score.FHits, 12);
+  EXPECT_EQ(G.Score.FSpecialCount, 2);
+  EXPECT_EQ(G.Hud.FShownHealth, 40);
+  EXPECT_EQ(G.Shake.FShakeOffset, 6);
+  EXPECT_EQ(G.Scenery.FWaterY, 123);
 }
 
 TEST_F(MenusTest, TheGunTableAtStartUp) {
@@ -627,7 +645,7 @@ TEST_F(MenusTest, TheGunTableAtStartUp) {
                       {20, 35, 50, 100, 200, 20, 0, false, true, false, false},
                       {10, 200, 70, 1000, 10, 30, 0, true, true, true, false}};
   for (size_t g = 0; g < 5; ++g) {
-    const TGun& G = Form.Player.FGuns[g];
+    const TGun& G = Form.State.Pilot.FGuns[g];
     const Row& R = Rows[g];
     EXPECT_EQ(G.Damage, R.Damage) << g;
     EXPECT_EQ(G.ShotSpeed, R.ShotSpeed) << g;
@@ -641,9 +659,9 @@ TEST_F(MenusTest, TheGunTableAtStartUp) {
               (std::array<bool, 4>{R.Pierces, R.Twin, R.Trail, R.Wobble}))
         << g;
   }
-  EXPECT_EQ(Form.Player.FCurrentGun, 0);
-  EXPECT_EQ(Form.Campaign.FMails.size(), 5u);
-  EXPECT_EQ(Form.Campaign.FMissions.size(), 6u);
+  EXPECT_EQ(Form.State.Pilot.FCurrentGun, 0);
+  EXPECT_EQ(Form.State.Campaign.FMails.size(), 5u);
+  EXPECT_EQ(Form.State.Campaign.FMissions.size(), 6u);
 }
 
 }  // namespace

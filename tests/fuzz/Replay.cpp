@@ -6,25 +6,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/Input.h"
-#include "platform/Sound.h"
-#include "services/Clock.h"
-#include "shell/Form1.h"
 #include "shell/GameState.h"
 #include "shell/Replay.h"
-#include "tests/support/FakeWindow.h"
 
 namespace {
 
 using namespace korvala;
 
 void Read(const uint8_t* Data, size_t Size) {
-  static TManualClock Clock;
-  static test::TFakeWindow Window;
-  static TDXInput Input(Window);
-  static TDXSound Sound;
-  static TDXWaveList Waves(Sound);
-  static TForm1 Form({Clock, Window, Input, Waves, nullptr, "/nonexistent/", "/nonexistent/"});
+  static TGameState State;
   try {
     const TReplayFile File = DecodeReplay(Data, Size);
     const std::vector<TTapeItem> Items = DecodeTape(File);
@@ -37,12 +27,12 @@ void Read(const uint8_t* Data, size_t Size) {
       }
     }
     (void)SettingsOfState(File.Snapshot.data(), File.Snapshot.size());
-    ReadGameState(Form, File.Snapshot.data(), File.Snapshot.size());
+    ReadGameState(State, File.Snapshot.data(), File.Snapshot.size());
     // What was read writes out as a stream that reads back to the same state.
     std::vector<uint8_t> Once, Twice;
-    WriteGameState(Form, Once);
-    ReadGameState(Form, Once.data(), Once.size());
-    WriteGameState(Form, Twice);
+    WriteGameState(State, Once);
+    ReadGameState(State, Once.data(), Once.size());
+    WriteGameState(State, Twice);
     if (Once != Twice) std::abort();
   } catch (const TReplayError&) {
   }

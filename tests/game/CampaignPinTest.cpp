@@ -223,12 +223,12 @@ class CampaignPin : public test::TFormFixture {};
 
 TEST_F(CampaignPin, TheStartedFormHoldsEveryMail) {
   Create();
-  ExpectMails(Form.Campaign.FMails);
+  ExpectMails(Form.State.Campaign.FMails);
 }
 
 TEST_F(CampaignPin, TheStartedFormHoldsEveryStep) {
   Create();
-  ExpectMissions(Form.Campaign.FMissions);
+  ExpectMissions(Form.State.Campaign.FMissions);
 }
 
 TEST(CampaignPinBuild, BuildCatalogueFillsTheSameCampaign) {

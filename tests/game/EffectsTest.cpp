@@ -19,15 +19,15 @@ class EffectsTest : public test::TFormFixture {
  protected:
   void SetUp() override {
     StartGame(0);
-    Form.Settings.FHighGraphics = true;
+    Form.State.Settings.FHighGraphics = true;
   }
 
   // One pass inside a frame bracket: what it drew.
   TDrawList Pass(void (*Step)(TForm1&)) { return Stage(Step); }
   TSmokePuff& AddPuff(int32_t X, int32_t Y, int32_t Size, int32_t MaxSize, uint32_t LastTick,
                       int32_t Angle = 0) {
-    Form.Effects.FSmoke.push_back({X, Y, Size, MaxSize, LastTick, Angle, false});
-    return Form.Effects.FSmoke.back();
+    Form.State.Mission.Effects.FSmoke.push_back({X, Y, Size, MaxSize, LastTick, Angle, false});
+    return Form.State.Mission.Effects.FSmoke.back();
   }
   TDebris& AddPiece(int32_t X, int32_t Y, int32_t Heading, int32_t Speed, int32_t Spin = 0,
                     int32_t Frame = 0) {
@@ -39,40 +39,40 @@ class EffectsTest : public test::TFormFixture {
     D.Spin = Spin;
     D.Frame = Frame;
     D.StartTick = Clock.TickCount();
-    Form.Effects.FDebris.push_back(D);
-    return Form.Effects.FDebris.back();
+    Form.State.Mission.Effects.FDebris.push_back(D);
+    return Form.State.Mission.Effects.FDebris.back();
   }
 };
 
 TEST_F(EffectsTest, CreatingStoresTruncatedValuesAndOnlyExplosionsWithoutHighGraphics) {
   for (const bool High : {true, false}) {
     SCOPED_TRACE(High);
-    Form.Settings.FHighGraphics = High;
-    Form.Effects.FExplosions.clear();
-    Form.Effects.FSmoke.clear();
-    Form.Effects.FDebris.clear();
+    Form.State.Settings.FHighGraphics = High;
+    Form.State.Mission.Effects.FExplosions.clear();
+    Form.State.Mission.Effects.FSmoke.clear();
+    Form.State.Mission.Effects.FDebris.clear();
     const uint32_t Now = Clock.TickCount();
-    TRandom Expected = Form.FRandom;
+    TRandom Expected = Form.State.Random;
 
-    SpawnExplosion(Form.Effects, Form.Frame().Clock, -10.7, 20.9);
-    SpawnSmoke(Form.Effects, Form.Frame(), -3.5, 99.99, 70.9);
-    SpawnDebris(Form.Effects, Form.Frame(), 5.5, -0.5, 359.9, 12.7);
+    SpawnExplosion(Form.State.Mission.Effects, Form.Frame().Clock, -10.7, 20.9);
+    SpawnSmoke(Form.State.Mission.Effects, Form.Frame(), -3.5, 99.99, 70.9);
+    SpawnDebris(Form.State.Mission.Effects, Form.Frame(), 5.5, -0.5, 359.9, 12.7);
 
-    ASSERT_EQ(Form.Effects.FExplosions.size(), 1u);
-    EXPECT_EQ(Form.Effects.FExplosions[0].StartTick, Now);
-    EXPECT_EQ(Form.Effects.FExplosions[0].X, -10);
-    EXPECT_EQ(Form.Effects.FExplosions[0].Y, 20);
+    ASSERT_EQ(Form.State.Mission.Effects.FExplosions.size(), 1u);
+    EXPECT_EQ(Form.State.Mission.Effects.FExplosions[0].StartTick, Now);
+    EXPECT_EQ(Form.State.Mission.Effects.FExplosions[0].X, -10);
+    EXPECT_EQ(Form.State.Mission.Effects.FExplosions[0].Y, 20);
     if (!High) {
-      EXPECT_TRUE(Form.Effects.FSmoke.empty());
-      EXPECT_TRUE(Form.Effects.FDebris.empty());
-      EXPECT_EQ(Form.FRandom.Seed(), Expected.Seed());  // nothing drawn from the generator
+      EXPECT_TRUE(Form.State.Mission.Effects.FSmoke.empty());
+      EXPECT_TRUE(Form.State.Mission.Effects.FDebris.empty());
+      EXPECT_EQ(Form.State.Random.Seed(), Expected.Seed());  // nothing drawn from the generator
       continue;
     }
     const int32_t Angle = Expected.Random(360);
     const int32_t Spin = Expected.Random(360);
     const int32_t Frame = Expected.Random(3);
-    ASSERT_EQ(Form.Effects.FSmoke.size(), 1u);
-    const TSmokePuff& P = Form.Effects.FSmoke[0];
+    ASSERT_EQ(Form.State.Mission.Effects.FSmoke.size(), 1u);
+    const TSmokePuff& P = Form.State.Mission.Effects.FSmoke[0];
     EXPECT_EQ(P.X, -3);
     EXPECT_EQ(P.Y, 99);
     EXPECT_EQ(P.Size, 30);
@@ -80,8 +80,8 @@ TEST_F(EffectsTest, CreatingStoresTruncatedValuesAndOnlyExplosionsWithoutHighGra
     EXPECT_EQ(P.LastTick, Now);
     EXPECT_EQ(P.Angle, Angle);
     EXPECT_FALSE(P.Dead);
-    ASSERT_EQ(Form.Effects.FDebris.size(), 1u);
-    const TDebris& D = Form.Effects.FDebris[0];
+    ASSERT_EQ(Form.State.Mission.Effects.FDebris.size(), 1u);
+    const TDebris& D = Form.State.Mission.Effects.FDebris[0];
     EXPECT_EQ(D.X, 5);
     EXPECT_EQ(D.Y, 0);
     EXPECT_EQ(D.Heading, 359);
@@ -91,17 +91,17 @@ TEST_F(EffectsTest, CreatingStoresTruncatedValuesAndOnlyExplosionsWithoutHighGra
     EXPECT_EQ(D.StartTick, Now);
     EXPECT_EQ(D.LastTick, 0u);
     EXPECT_FALSE(D.Dead);
-    EXPECT_EQ(Form.FRandom.Seed(), Expected.Seed());
+    EXPECT_EQ(Form.State.Random.Seed(), Expected.Seed());
   }
 }
 
 TEST_F(EffectsTest, RandomPicturesAndAnglesCoverTheirRanges) {
   std::vector<int> Frames(3), Angles(360);
   for (int i = 0; i < 4000; ++i) {
-    SpawnDebris(Form.Effects, Form.Frame(), 0, 0, 0, 0);
-    SpawnSmoke(Form.Effects, Form.Frame(), 0, 0, 100);
-    ++Frames.at(static_cast<size_t>(Form.Effects.FDebris.back().Frame));
-    ++Angles.at(static_cast<size_t>(Form.Effects.FSmoke.back().Angle));
+    SpawnDebris(Form.State.Mission.Effects, Form.Frame(), 0, 0, 0, 0);
+    SpawnSmoke(Form.State.Mission.Effects, Form.Frame(), 0, 0, 100);
+    ++Frames.at(static_cast<size_t>(Form.State.Mission.Effects.FDebris.back().Frame));
+    ++Angles.at(static_cast<size_t>(Form.State.Mission.Effects.FSmoke.back().Angle));
   }
   for (int N : Frames) EXPECT_GT(N, 1000);
   EXPECT_GT(Angles.front(), 0);
@@ -116,7 +116,7 @@ TEST_F(EffectsTest, APuffGrowsAndSinksOnlyWhenMoreThanThirtyMsHavePassed) {
   } Cases[] = {{0, 30, 200}, {30, 30, 200}, {31, 32, 210}, {5000, 32, 210}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Since);
-    Form.Effects.FSmoke.clear();
+    Form.State.Mission.Effects.FSmoke.clear();
     TSmokePuff& P = AddPuff(100, 200, 30, 100, Now - C.Since);
     Pass(test::TFormStage::RunSmoke);
     EXPECT_EQ(P.Size, C.Size);
@@ -126,7 +126,7 @@ TEST_F(EffectsTest, APuffGrowsAndSinksOnlyWhenMoreThanThirtyMsHavePassed) {
 }
 
 TEST_F(EffectsTest, APuffIsDrawnScaledAboutItsMiddleFadingWithItsSize) {
-  Form.Shake.FShakeOffset = 5;
+  Form.State.Shake.FShakeOffset = 5;
   AddPuff(100, 200, 48, 100, Clock.TickCount() - 31, 45);
   const std::vector<TDrawCommand> Draws = OfSlot(Pass(test::TFormStage::RunSmoke), SlotSmoke);
   ASSERT_EQ(Draws.size(), 1u);
@@ -154,9 +154,9 @@ TEST_F(EffectsTest, APuffsLifeByMaxSize) {
   } Cases[] = {{20, 0}, {30, 0}, {31, 1}, {40, 5}, {70, 20}, {100, 35}, {103, 37}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.MaxSize);
-    Form.Effects.FSmoke.clear();
-    SpawnSmoke(Form.Effects, Form.Frame(), 300, 100, C.MaxSize);
-    const TSmokePuff& P = Form.Effects.FSmoke[0];
+    Form.State.Mission.Effects.FSmoke.clear();
+    SpawnSmoke(Form.State.Mission.Effects, Form.Frame(), 300, 100, C.MaxSize);
+    const TSmokePuff& P = Form.State.Mission.Effects.FSmoke[0];
     int Shown = 0, DeadAt = -1;
     std::vector<uint32_t> Alphas;
     for (int f = 0; f < 45; ++f) {
@@ -191,7 +191,7 @@ TEST_F(EffectsTest, APieceFliesAlongItsHeadingAndFallsTenPerStep) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << "heading " << C.Heading << " speed " << C.Speed);
-    Form.Effects.FDebris.clear();
+    Form.State.Mission.Effects.FDebris.clear();
     TDebris& D = AddPiece(C.X, C.Y, C.Heading, C.Speed, C.Spin);
     Pass(test::TFormStage::RunDebris);
     EXPECT_EQ(D.X, C.WantX);
@@ -205,7 +205,7 @@ TEST_F(EffectsTest, APieceFliesAlongItsHeadingAndFallsTenPerStep) {
 TEST_F(EffectsTest, APieceStepsOnlyWhenMoreThanTwentyMsHavePassed) {
   for (const uint32_t Since : {0u, 20u, 21u}) {
     SCOPED_TRACE(Since);
-    Form.Effects.FDebris.clear();
+    Form.State.Mission.Effects.FDebris.clear();
     TDebris& D = AddPiece(100, 200, 0, 10);
     D.LastTick = Clock.TickCount() - Since;
     Pass(test::TFormStage::RunDebris);
@@ -214,7 +214,7 @@ TEST_F(EffectsTest, APieceStepsOnlyWhenMoreThanTwentyMsHavePassed) {
 }
 
 TEST_F(EffectsTest, APieceTrailsSmokeAndIsDrawnSpinningAboutItsMiddle) {
-  Form.Shake.FShakeOffset = 3;
+  Form.State.Shake.FShakeOffset = 3;
   AddPiece(100, 200, 90, 10, 5, 2);
   AddPiece(400, 300, 0, 0, 7, 1).Dead = true;
   const std::vector<TDrawCommand> Draws = OfSlot(Pass(test::TFormStage::RunDebris), SlotParts);
@@ -229,10 +229,10 @@ TEST_F(EffectsTest, APieceTrailsSmokeAndIsDrawnSpinningAboutItsMiddle) {
   EXPECT_EQ(C.CenterY, 10);
   EXPECT_FLOAT_EQ(C.Rotation, 6);
   EXPECT_EQ(C.Color, 0xFFFFFFFFu);
-  ASSERT_EQ(Form.Effects.FSmoke.size(), 1u);  // from the live piece only, where it now is
-  EXPECT_EQ(Form.Effects.FSmoke[0].X, 110);
-  EXPECT_EQ(Form.Effects.FSmoke[0].Y, 210);
-  EXPECT_EQ(Form.Effects.FSmoke[0].MaxSize, 40);
+  ASSERT_EQ(Form.State.Mission.Effects.FSmoke.size(), 1u);  // from the live piece only, where it now is
+  EXPECT_EQ(Form.State.Mission.Effects.FSmoke[0].X, 110);
+  EXPECT_EQ(Form.State.Mission.Effects.FSmoke[0].Y, 210);
+  EXPECT_EQ(Form.State.Mission.Effects.FSmoke[0].MaxSize, 40);
 }
 
 // The frame that finds a piece older than 700 ms still moves it, trails its smoke and
@@ -240,18 +240,18 @@ TEST_F(EffectsTest, APieceTrailsSmokeAndIsDrawnSpinningAboutItsMiddle) {
 TEST_F(EffectsTest, APieceEndsAfterSevenHundredMsWithOneLastStep) {
   for (const uint32_t Age : {700u, 701u}) {
     SCOPED_TRACE(Age);
-    Form.Effects.FDebris.clear();
-    Form.Effects.FSmoke.clear();
+    Form.State.Mission.Effects.FDebris.clear();
+    Form.State.Mission.Effects.FSmoke.clear();
     TDebris& D = AddPiece(100, 200, 0, 10);
     D.StartTick = Clock.TickCount() - Age;
     EXPECT_EQ(OfSlot(Pass(test::TFormStage::RunDebris), SlotParts).size(), 1u);
     EXPECT_EQ(D.Dead, Age > 700);
     EXPECT_EQ(D.Y, 220);
-    EXPECT_EQ(Form.Effects.FSmoke.size(), 1u);
+    EXPECT_EQ(Form.State.Mission.Effects.FSmoke.size(), 1u);
     Clock.Advance(35);
     EXPECT_EQ(OfSlot(Pass(test::TFormStage::RunDebris), SlotParts).size(), Age > 700 ? 0u : 1u);
     EXPECT_EQ(D.Y, Age > 700 ? 220 : 240);
-    EXPECT_EQ(Form.Effects.FSmoke.size(), Age > 700 ? 1u : 2u);
+    EXPECT_EQ(Form.State.Mission.Effects.FSmoke.size(), Age > 700 ? 1u : 2u);
   }
 }
 
@@ -260,16 +260,16 @@ TEST_F(EffectsTest, ExplosionFramesByAgeAndNothingFromFourHundredMs) {
     uint32_t Age;
     int32_t Frame;  // -1: not drawn
   } Cases[] = {{0, 0}, {99, 0}, {100, 1}, {250, 2}, {399, 3}, {400, -1}, {100000, -1}};
-  Form.Shake.FShakeOffset = 9;
+  Form.State.Shake.FShakeOffset = 9;
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Age);
-    Form.Effects.FExplosions.clear();
-    Form.Effects.FExplosions.push_back({Clock.TickCount() - C.Age, 50, -20});
-    TRandom Expected = Form.FRandom;
+    Form.State.Mission.Effects.FExplosions.clear();
+    Form.State.Mission.Effects.FExplosions.push_back({Clock.TickCount() - C.Age, 50, -20});
+    TRandom Expected = Form.State.Random;
     const std::vector<TDrawCommand> Draws = OfSlot(Pass(test::TFormStage::RunExplosions), SlotExplode);
     ASSERT_EQ(Draws.size(), C.Frame < 0 ? 0u : 1u);
     if (C.Frame < 0) {
-      EXPECT_EQ(Form.FRandom.Seed(), Expected.Seed());  // no angle for a finished one
+      EXPECT_EQ(Form.State.Random.Seed(), Expected.Seed());  // no angle for a finished one
       continue;
     }
     const TDrawCommand& D = Draws[0];
@@ -287,24 +287,24 @@ TEST_F(EffectsTest, ExplosionFramesByAgeAndNothingFromFourHundredMs) {
 
 TEST_F(EffectsTest, AgesAreCountedAcrossTheTickCounterWrap) {
   Clock.Set(0x100);
-  Form.Effects.FExplosions.push_back({0xFFFFFFF0u, 0, 0});  // 272 ms old: frame 2
-  Form.Effects.FDebris.push_back({});
-  Form.Effects.FDebris.back().StartTick = 0xFFFFFF00u;  // 512 ms old: alive
+  Form.State.Mission.Effects.FExplosions.push_back({0xFFFFFFF0u, 0, 0});  // 272 ms old: frame 2
+  Form.State.Mission.Effects.FDebris.push_back({});
+  Form.State.Mission.Effects.FDebris.back().StartTick = 0xFFFFFF00u;  // 512 ms old: alive
   AddPuff(0, 0, 30, 100, 0xFFFFFFF0u);           // 272 ms since its last step: grows
   const std::vector<TDrawCommand> Explosions = OfSlot(Pass(test::TFormStage::RunExplosions), SlotExplode);
   ASSERT_EQ(Explosions.size(), 1u);
   EXPECT_EQ(Explosions[0].Source.Left, 256);
   Pass(test::TFormStage::RunDebris);
-  EXPECT_FALSE(Form.Effects.FDebris[0].Dead);
+  EXPECT_FALSE(Form.State.Mission.Effects.FDebris[0].Dead);
   Pass(test::TFormStage::RunSmoke);
-  EXPECT_EQ(Form.Effects.FSmoke[0].Size, 32);
+  EXPECT_EQ(Form.State.Mission.Effects.FSmoke[0].Size, 32);
 }
 
 // In the game frame debris lies under smoke, and smoke under explosions; a piece's
 // trail puff of this frame is already shown.
 TEST_F(EffectsTest, PaintingOrderInTheGameFrame) {
-  SpawnExplosion(Form.Effects, Form.Frame().Clock, 300, 300);
-  SpawnDebris(Form.Effects, Form.Frame(), 200, 200, 90, 5);
+  SpawnExplosion(Form.State.Mission.Effects, Form.Frame().Clock, 300, 300);
+  SpawnDebris(Form.State.Mission.Effects, Form.Frame(), 200, 200, 90, 5);
   Clock.Advance(35);
   const TDrawList List = Frame();
   int LastParts = -1, FirstSmoke = -1, LastSmoke = -1, FirstExplode = -1;

@@ -19,10 +19,10 @@ class EnemiesTest : public test::TFormFixture {
  protected:
   void SetUp() override {
     StartGame(0);
-    Form.Player.FPlayerX = 300;  // ramming reference point: (332, 432)
-    Form.Player.FPlayerY = 400;
-    Form.Scenery.FScrollSpeed = 4;
-    Form.Settings.FHighGraphics = true;
+    Form.State.Mission.Player.FPlayerX = 300;  // ramming reference point: (332, 432)
+    Form.State.Mission.Player.FPlayerY = 400;
+    Form.State.Scenery.FScrollSpeed = 4;
+    Form.State.Settings.FHighGraphics = true;
   }
 
   // The enemy stage inside a frame bracket: what it drew.
@@ -46,12 +46,12 @@ TEST_F(EnemiesTest, SpawnEnemyMakesEachKindFromItsRow) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Kind);
-    TRandom Expected = Form.FRandom;
+    TRandom Expected = Form.State.Random;
     const int32_t WantX = 60 + Expected.Random(700);
     const int32_t WantSpeed = C.SpeedBase + (C.SpeedRange ? Expected.Random(C.SpeedRange) : 0);
-    SpawnEnemy(Form.Hostiles, Form.FRandom, C.Kind);
-    const TEnemy& E = Form.Hostiles.FEnemies.back();
-    EXPECT_EQ(Form.FRandom.Seed(), Expected.Seed());  // no draw beyond x and speed
+    SpawnEnemy(Form.State.Mission.Hostiles, Form.State.Random, C.Kind);
+    const TEnemy& E = Form.State.Mission.Hostiles.FEnemies.back();
+    EXPECT_EQ(Form.State.Random.Seed(), Expected.Seed());  // no draw beyond x and speed
     EXPECT_EQ(E.Kind, C.Kind);
     EXPECT_EQ(E.X, WantX);
     EXPECT_EQ(E.Y, -100);
@@ -71,16 +71,16 @@ TEST_F(EnemiesTest, SpawnEnemyMakesEachKindFromItsRow) {
     EXPECT_EQ(E.VY, 0);
     EXPECT_FALSE(E.Gone || E.Burning || E.Arrived);
   }
-  EXPECT_EQ(Form.Hostiles.FEnemies.size(), std::size(Cases));
+  EXPECT_EQ(Form.State.Mission.Hostiles.FEnemies.size(), std::size(Cases));
 }
 
 TEST_F(EnemiesTest, SpawnedXCoversSixtyToSevenFiftyNineAndSpeedsTheirRanges) {
   std::set<double> Xs;
   std::set<int32_t> Speeds[4];
   for (int i = 0; i < 5000; ++i) {
-    SpawnEnemy(Form.Hostiles, Form.FRandom, i % 4);
-    Xs.insert(Form.Hostiles.FEnemies.back().X);
-    Speeds[i % 4].insert(Form.Hostiles.FEnemies.back().Speed);
+    SpawnEnemy(Form.State.Mission.Hostiles, Form.State.Random, i % 4);
+    Xs.insert(Form.State.Mission.Hostiles.FEnemies.back().X);
+    Speeds[i % 4].insert(Form.State.Mission.Hostiles.FEnemies.back().Speed);
   }
   EXPECT_EQ(*Xs.begin(), 60);
   EXPECT_EQ(*Xs.rbegin(), 759);
@@ -93,8 +93,8 @@ TEST_F(EnemiesTest, SpawnedXCoversSixtyToSevenFiftyNineAndSpeedsTheirRanges) {
 // From y -100 the enemy falls Speed + 2 per frame, arrives in the first frame that
 // finds it at 100 or below the line, and a firing kind shoots in that very frame.
 TEST_F(EnemiesTest, EntryDescentArrivesAndFiresAtOnce) {
-  SpawnEnemy(Form.Hostiles, Form.FRandom, 0);
-  TEnemy& E = Form.Hostiles.FEnemies.back();
+  SpawnEnemy(Form.State.Mission.Hostiles, Form.State.Random, 0);
+  TEnemy& E = Form.State.Mission.Hostiles.FEnemies.back();
   const double Step = E.Speed + 2;
   int Frames = 0;
   while (E.Y < 100) {
@@ -102,20 +102,20 @@ TEST_F(EnemiesTest, EntryDescentArrivesAndFiresAtOnce) {
     Run();
     EXPECT_EQ(E.Y, Before + Step);
     EXPECT_FALSE(E.Arrived);
-    EXPECT_TRUE(Form.Hostiles.FEnemyShots.empty());
+    EXPECT_TRUE(Form.State.Mission.Hostiles.FEnemyShots.empty());
     Clock.Advance(35);
     ++Frames;
   }
   EXPECT_EQ(Frames, static_cast<int>(std::ceil(200 / Step)));
 
-  TRandom Expected = Form.FRandom;
+  TRandom Expected = Form.State.Random;
   const int32_t TargetY = Expected.Random(300);
   const double Line = E.Y;
   Run();
   EXPECT_TRUE(E.Arrived);
   EXPECT_EQ(E.LastShotTick, Clock.TickCount());
-  ASSERT_EQ(Form.Hostiles.FEnemyShots.size(), 1u);
-  const TEnemyShot& S = Form.Hostiles.FEnemyShots[0];
+  ASSERT_EQ(Form.State.Mission.Hostiles.FEnemyShots.size(), 1u);
+  const TEnemyShot& S = Form.State.Mission.Hostiles.FEnemyShots[0];
   EXPECT_EQ(S.X, static_cast<int32_t>(E.X));
   EXPECT_EQ(S.Y, static_cast<int32_t>(E.Y) + 30);
   EXPECT_EQ(S.Speed, 15);
@@ -136,19 +136,19 @@ TEST_F(EnemiesTest, FiresWhenMoreThanItsIntervalHasPassed) {
   for (const uint32_t Last : {100000u, 0xFFFFFF00u}) {
     for (const Case& C : Cases) {
       SCOPED_TRACE(testing::Message() << "kind " << C.Kind << " last " << Last);
-      Form.Hostiles.FEnemies.clear();
-      Form.Hostiles.FEnemyShots.clear();
+      Form.State.Mission.Hostiles.FEnemies.clear();
+      Form.State.Mission.Hostiles.FEnemyShots.clear();
       TEnemy& E = AddPatrolling(C.Kind, 200, 150);
       E.LastShotTick = Last;
       Clock.Set(Last + C.Interval);
       Run();
-      EXPECT_TRUE(Form.Hostiles.FEnemyShots.empty());
+      EXPECT_TRUE(Form.State.Mission.Hostiles.FEnemyShots.empty());
       EXPECT_EQ(E.LastShotTick, Last);
       Clock.Advance(1);
       Run();
-      ASSERT_EQ(Form.Hostiles.FEnemyShots.size(), 1u);
+      ASSERT_EQ(Form.State.Mission.Hostiles.FEnemyShots.size(), 1u);
       EXPECT_EQ(E.LastShotTick, Last + C.Interval + 1);
-      const TEnemyShot& S = Form.Hostiles.FEnemyShots[0];
+      const TEnemyShot& S = Form.State.Mission.Hostiles.FEnemyShots[0];
       EXPECT_EQ(S.X, static_cast<int32_t>(E.X));
       EXPECT_EQ(S.Y, static_cast<int32_t>(E.Y) + 30);
       EXPECT_EQ(S.Speed, C.Speed);
@@ -166,12 +166,12 @@ TEST_F(EnemiesTest, EntryEndsAtYOneHundred) {
     double Y;
     bool Arrives;
   } Cases[] = {{-100, false}, {99.5, false}, {100, true}, {100.5, true}};
-  Form.Player.FPlayerY = 5000;  // out of reach
+  Form.State.Mission.Player.FPlayerY = 5000;  // out of reach
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Y);
-    Form.Hostiles.FEnemies.clear();
-    SpawnEnemy(Form.Hostiles, Form.FRandom, 4);  // steers on neither axis
-    TEnemy& E = Form.Hostiles.FEnemies.back();
+    Form.State.Mission.Hostiles.FEnemies.clear();
+    SpawnEnemy(Form.State.Mission.Hostiles, Form.State.Random, 4);  // steers on neither axis
+    TEnemy& E = Form.State.Mission.Hostiles.FEnemies.back();
     E.Y = C.Y;
     Run();
     EXPECT_EQ(E.Arrived, C.Arrives);
@@ -180,12 +180,12 @@ TEST_F(EnemiesTest, EntryEndsAtYOneHundred) {
 }
 
 TEST_F(EnemiesTest, AnEnemyStillEnteringDoesNotFire) {
-  SpawnEnemy(Form.Hostiles, Form.FRandom, 2);
-  Form.Hostiles.FEnemies.back().Y = 50;
+  SpawnEnemy(Form.State.Mission.Hostiles, Form.State.Random, 2);
+  Form.State.Mission.Hostiles.FEnemies.back().Y = 50;
   Clock.Advance(5000);
   Run();
-  EXPECT_TRUE(Form.Hostiles.FEnemyShots.empty());
-  EXPECT_EQ(Form.Hostiles.FEnemies.back().LastShotTick, 0u);
+  EXPECT_TRUE(Form.State.Mission.Hostiles.FEnemyShots.empty());
+  EXPECT_EQ(Form.State.Mission.Hostiles.FEnemies.back().LastShotTick, 0u);
 }
 
 // Kind 3 only moves up and down and never fires; other kinds stay where they arrive.
@@ -196,11 +196,11 @@ TEST_F(EnemiesTest, KindThreeAndUnknownKindsOverManyFrames) {
   };
   for (const Case C : {Case{3, true}, Case{6, false}}) {
     SCOPED_TRACE(C.Kind);
-    Form.Hostiles.FEnemies.clear();
-    Form.Hostiles.FEnemyShots.clear();
-    Form.Player.FPlayerX = 700;  // far to one side
-    SpawnEnemy(Form.Hostiles, Form.FRandom, C.Kind);
-    const TEnemy& E = Form.Hostiles.FEnemies.back();
+    Form.State.Mission.Hostiles.FEnemies.clear();
+    Form.State.Mission.Hostiles.FEnemyShots.clear();
+    Form.State.Mission.Player.FPlayerX = 700;  // far to one side
+    SpawnEnemy(Form.State.Mission.Hostiles, Form.State.Random, C.Kind);
+    const TEnemy& E = Form.State.Mission.Hostiles.FEnemies.back();
     const double X = E.X;
     std::set<double> Heights;
     for (int i = 0; i < 400; ++i) {
@@ -212,7 +212,7 @@ TEST_F(EnemiesTest, KindThreeAndUnknownKindsOverManyFrames) {
     EXPECT_FALSE(E.Gone);
     EXPECT_EQ(E.X, X);
     EXPECT_EQ(E.VX, 0);
-    EXPECT_TRUE(Form.Hostiles.FEnemyShots.empty());
+    EXPECT_TRUE(Form.State.Mission.Hostiles.FEnemyShots.empty());
     EXPECT_EQ(Heights.size() > 10, C.MovesUpAndDown);
     EXPECT_LT(*Heights.rbegin(), 320);
     EXPECT_GT(*Heights.begin(), -20);
@@ -235,8 +235,8 @@ TEST_F(EnemiesTest, SidewaysSteeringStepsAndLimitsByKind) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << "kind " << C.Kind << " vx " << C.VX << " player " << C.PlayerX);
-    Form.Hostiles.FEnemies.clear();
-    Form.Player.FPlayerX = C.PlayerX;
+    Form.State.Mission.Hostiles.FEnemies.clear();
+    Form.State.Mission.Player.FPlayerX = C.PlayerX;
     TEnemy& E = AddPatrolling(C.Kind, 350, 150);
     E.AimOffset = 50;
     E.VX = C.VX;
@@ -260,7 +260,7 @@ TEST_F(EnemiesTest, VerticalSteeringStepsAndLimitsByKind) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << "kind " << C.Kind << " vy " << C.VY << " target " << C.TargetY);
-    Form.Hostiles.FEnemies.clear();
+    Form.State.Mission.Hostiles.FEnemies.clear();
     TEnemy& E = AddPatrolling(C.Kind, 400, 150);
     E.TargetY = C.TargetY;
     E.VY = C.VY;
@@ -280,11 +280,11 @@ TEST_F(EnemiesTest, NewTargetOnlyStrictlyWithinTenPixels) {
   } Cases[] = {{140, false}, {140.5, true}, {150, true}, {159.9, true}, {160, false}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Y);
-    Form.Hostiles.FEnemies.clear();
+    Form.State.Mission.Hostiles.FEnemies.clear();
     TEnemy& E = AddPatrolling(4, 400, C.Y);  // a kind that does not steer
     E.TargetY = 150;
     E.AimOffset = 7;
-    TRandom Expected = Form.FRandom;
+    TRandom Expected = Form.State.Random;
     const int32_t WantTarget = Expected.Random(300);
     const int32_t WantAim = Expected.Random(200) - 100;
     Run();
@@ -295,13 +295,13 @@ TEST_F(EnemiesTest, NewTargetOnlyStrictlyWithinTenPixels) {
 }
 
 TEST_F(EnemiesTest, AimOffsetsAndTargetsStayInTheirRanges) {
-  Form.Player.FPlayerX = 400;
-  for (int i = 0; i < 6; ++i) SpawnEnemy(Form.Hostiles, Form.FRandom, i % 3);
+  Form.State.Mission.Player.FPlayerX = 400;
+  for (int i = 0; i < 6; ++i) SpawnEnemy(Form.State.Mission.Hostiles, Form.State.Random, i % 3);
   std::set<int32_t> Aims, Targets;
-  Form.Player.FPlayerY = 5000;  // out of ramming reach
+  Form.State.Mission.Player.FPlayerY = 5000;  // out of ramming reach
   for (int i = 0; i < 3000; ++i) {
     Run();
-    for (const TEnemy& E : Form.Hostiles.FEnemies) {
+    for (const TEnemy& E : Form.State.Mission.Hostiles.FEnemies) {
       if (!E.Arrived) continue;
       Aims.insert(E.AimOffset);
       Targets.insert(E.TargetY);
@@ -333,47 +333,47 @@ TEST_F(EnemiesTest, RammingCostsTheRemainingHitPointsDivSix) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << "kind " << C.Kind << " gap " << C.Gap);
-    Form.Hostiles.FEnemies.clear();
-    Form.Effects.FExplosions.clear();
-    Form.Shake.FShaking = false;
-    Form.Player.FHealth = 100;
-    const int32_t Points = Form.Score.FPoints;
+    Form.State.Mission.Hostiles.FEnemies.clear();
+    Form.State.Mission.Effects.FExplosions.clear();
+    Form.State.Shake.FShaking = false;
+    Form.State.Mission.Player.FHealth = 100;
+    const int32_t Points = Form.State.Score.FPoints;
     const double Y = 432 - C.Gap;  // tested truncated: y 332.9 counts as 332, 100 px away
     TEnemy& E = AddPatrolling(C.Kind, 332, Y);
     if (C.HitPoints >= 0) E.HitPoints = C.HitPoints;
     Run();
-    EXPECT_EQ(Form.Player.FHealth, 100 - C.Loss);
+    EXPECT_EQ(Form.State.Mission.Player.FHealth, 100 - C.Loss);
     EXPECT_EQ(E.Gone, C.Rams);
-    EXPECT_EQ(Form.Shake.FShaking, C.Rams);
-    EXPECT_EQ(Form.Score.FPoints, Points);
-    EXPECT_TRUE(Form.Hostiles.FBonuses.empty());
+    EXPECT_EQ(Form.State.Shake.FShaking, C.Rams);
+    EXPECT_EQ(Form.State.Score.FPoints, Points);
+    EXPECT_TRUE(Form.State.Mission.Hostiles.FBonuses.empty());
     if (!C.Rams) {
-      EXPECT_TRUE(Form.Effects.FExplosions.empty());
+      EXPECT_TRUE(Form.State.Mission.Effects.FExplosions.empty());
       continue;
     }
     EXPECT_EQ(E.Y, 700);
-    ASSERT_EQ(Form.Effects.FExplosions.size(), 1u);
-    EXPECT_EQ(Form.Effects.FExplosions[0].X, 332);
-    EXPECT_EQ(Form.Effects.FExplosions[0].Y, static_cast<int32_t>(Y));
-    EXPECT_EQ(Form.Effects.FExplosions[0].StartTick, Clock.TickCount());
-    EXPECT_EQ(Form.Shake.FShakeAmplitude, 20);
-    EXPECT_EQ(Form.Shake.FShakeDuration, 1000);
-    EXPECT_EQ(Form.Shake.FShakeStart, Clock.TickCount());
+    ASSERT_EQ(Form.State.Mission.Effects.FExplosions.size(), 1u);
+    EXPECT_EQ(Form.State.Mission.Effects.FExplosions[0].X, 332);
+    EXPECT_EQ(Form.State.Mission.Effects.FExplosions[0].Y, static_cast<int32_t>(Y));
+    EXPECT_EQ(Form.State.Mission.Effects.FExplosions[0].StartTick, Clock.TickCount());
+    EXPECT_EQ(Form.State.Shake.FShakeAmplitude, 20);
+    EXPECT_EQ(Form.State.Shake.FShakeDuration, 1000);
+    EXPECT_EQ(Form.State.Shake.FShakeStart, Clock.TickCount());
   }
 }
 
 TEST_F(EnemiesTest, ARammedEnemyIsSkippedFromTheNextFrameOn) {
-  Form.Player.FPlayerDead = true;  // the invisible destroyed plane is still rammed
-  Form.Player.FHealth = 0;
+  Form.State.Mission.Player.FPlayerDead = true;  // the invisible destroyed plane is still rammed
+  Form.State.Mission.Player.FHealth = 0;
   TEnemy& E = AddPatrolling(1, 332, 400);
   Run();
   EXPECT_TRUE(E.Gone);
-  EXPECT_EQ(Form.Player.FHealth, -50);
+  EXPECT_EQ(Form.State.Mission.Player.FHealth, -50);
   Clock.Advance(5000);
   const TDrawList After = Run();
   EXPECT_TRUE(OfSlot(After, SlotEnemy).empty());
   EXPECT_EQ(E.Y, 700);
-  EXPECT_EQ(Form.Player.FHealth, -50);
+  EXPECT_EQ(Form.State.Mission.Player.FHealth, -50);
 }
 
 // Only below y 600 does an enemy count as gone; it is still drawn in that turn.
@@ -384,7 +384,7 @@ TEST_F(EnemiesTest, BelowTheScreenAnEnemyIsGoneAfterOneLastTurn) {
   } Cases[] = {{599.5, false}, {600, false}, {600.5, true}, {650, true}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Y);
-    Form.Hostiles.FEnemies.clear();
+    Form.State.Mission.Hostiles.FEnemies.clear();
     TEnemy& E = AddPatrolling(4, 100, C.Y);
     const TDrawList Last = Run();
     EXPECT_EQ(E.Gone, C.Gone);
@@ -405,12 +405,12 @@ TEST_F(EnemiesTest, AnEnemyDestroyedInItsTurnFinishesIt) {
   const Case Cases[] = {{400, 400, true}, {5000, 610, false}, {560, 610, true}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << "plane " << C.PlayerY << " enemy " << C.Y);
-    Form.Hostiles.FEnemies.clear();
-    Form.Hostiles.FEnemyShots.clear();
-    Form.Effects.FExplosions.clear();
-    Form.Effects.FSmoke.clear();
-    Form.Player.FHealth = 100;
-    Form.Player.FPlayerY = C.PlayerY;
+    Form.State.Mission.Hostiles.FEnemies.clear();
+    Form.State.Mission.Hostiles.FEnemyShots.clear();
+    Form.State.Mission.Effects.FExplosions.clear();
+    Form.State.Mission.Effects.FSmoke.clear();
+    Form.State.Mission.Player.FHealth = 100;
+    Form.State.Mission.Player.FPlayerY = C.PlayerY;
     TEnemy& E = AddPatrolling(1, 332, C.Y);
     E.Burning = true;
     E.LastShotTick = Clock.TickCount() - 2001;
@@ -418,28 +418,28 @@ TEST_F(EnemiesTest, AnEnemyDestroyedInItsTurnFinishesIt) {
     const double Y = C.Rams ? 700 : C.Y;
     EXPECT_TRUE(E.Gone);
     EXPECT_EQ(E.Y, Y);
-    EXPECT_EQ(Form.Player.FHealth, C.Rams ? 50 : 100);
-    EXPECT_EQ(Form.Effects.FExplosions.size(), C.Rams ? 1u : 0u);
-    ASSERT_EQ(Form.Hostiles.FEnemyShots.size(), 1u);
-    EXPECT_EQ(Form.Hostiles.FEnemyShots[0].Y, static_cast<int32_t>(Y) + 30);
+    EXPECT_EQ(Form.State.Mission.Player.FHealth, C.Rams ? 50 : 100);
+    EXPECT_EQ(Form.State.Mission.Effects.FExplosions.size(), C.Rams ? 1u : 0u);
+    ASSERT_EQ(Form.State.Mission.Hostiles.FEnemyShots.size(), 1u);
+    EXPECT_EQ(Form.State.Mission.Hostiles.FEnemyShots[0].Y, static_cast<int32_t>(Y) + 30);
     const std::vector<TDrawCommand> Draws = OfSlot(List, SlotEnemy);
     ASSERT_EQ(Draws.size(), 1u);
     EXPECT_EQ(Draws[0].Y, static_cast<float>(Y));
-    ASSERT_EQ(Form.Effects.FSmoke.size(), 1u);
-    EXPECT_GE(Form.Effects.FSmoke[0].Y, static_cast<int32_t>(Y) + 16);
+    ASSERT_EQ(Form.State.Mission.Effects.FSmoke.size(), 1u);
+    EXPECT_GE(Form.State.Mission.Effects.FSmoke[0].Y, static_cast<int32_t>(Y) + 16);
     EXPECT_TRUE(OfSlot(Run(), SlotEnemy).empty());
   }
 }
 
 TEST_F(EnemiesTest, DrawsEachLiveEnemyItsKindsPictureWithTheShake) {
-  Form.Shake.FShakeOffset = 7;
+  Form.State.Shake.FShakeOffset = 7;
   const double Xs[] = {100.75, 250, 400.5, 560, 700};
   for (int32_t Kind = 0; Kind < 5; ++Kind) AddPatrolling(Kind, Xs[Kind], 120.25 + Kind);
-  Form.Hostiles.FEnemies[1].Gone = true;
+  Form.State.Mission.Hostiles.FEnemies[1].Gone = true;
   const std::vector<TDrawCommand> Draws = OfSlot(Run(), SlotEnemy);
   ASSERT_EQ(Draws.size(), 4u);
   size_t d = 0;
-  for (const TEnemy& E : Form.Hostiles.FEnemies) {
+  for (const TEnemy& E : Form.State.Mission.Hostiles.FEnemies) {
     if (E.Gone) continue;
     SCOPED_TRACE(E.Kind);
     const TDrawCommand& C = Draws[d++];
@@ -461,43 +461,43 @@ TEST_F(EnemiesTest, DrawsEachLiveEnemyItsKindsPictureWithTheShake) {
 TEST_F(EnemiesTest, ABurningEnemyTrailsSmoke) {
   for (const bool High : {true, false}) {
     SCOPED_TRACE(High);
-    Form.Settings.FHighGraphics = High;
-    Form.Hostiles.FEnemies.clear();
-    Form.Effects.FSmoke.clear();
+    Form.State.Settings.FHighGraphics = High;
+    Form.State.Mission.Hostiles.FEnemies.clear();
+    Form.State.Mission.Effects.FSmoke.clear();
     AddPatrolling(4, 200.5, 150.5).Burning = true;
     AddPatrolling(4, 500, 150);  // not burning
-    TRandom Expected = Form.FRandom;
+    TRandom Expected = Form.State.Random;
     Expected.Random(300);  // the first enemy's new target and aim: it is at its target
     Expected.Random(200);
     const int32_t DX = Expected.Random(32);
     const int32_t DY = Expected.Random(36);
     Run();
     if (!High) {
-      EXPECT_TRUE(Form.Effects.FSmoke.empty());
+      EXPECT_TRUE(Form.State.Mission.Effects.FSmoke.empty());
       Expected.Random(300);  // the second enemy's new target and aim
       Expected.Random(200);
-      EXPECT_EQ(Form.FRandom.Seed(), Expected.Seed());
+      EXPECT_EQ(Form.State.Random.Seed(), Expected.Seed());
       continue;
     }
-    ASSERT_EQ(Form.Effects.FSmoke.size(), 1u);
-    EXPECT_EQ(Form.Effects.FSmoke[0].X, static_cast<int32_t>(200.5 + DX + 16));
-    EXPECT_EQ(Form.Effects.FSmoke[0].Y, static_cast<int32_t>(150.5 + DY + 16));
-    EXPECT_EQ(Form.Effects.FSmoke[0].MaxSize, 100);
+    ASSERT_EQ(Form.State.Mission.Effects.FSmoke.size(), 1u);
+    EXPECT_EQ(Form.State.Mission.Effects.FSmoke[0].X, static_cast<int32_t>(200.5 + DX + 16));
+    EXPECT_EQ(Form.State.Mission.Effects.FSmoke[0].Y, static_cast<int32_t>(150.5 + DY + 16));
+    EXPECT_EQ(Form.State.Mission.Effects.FSmoke[0].MaxSize, 100);
   }
 }
 
 // In the running game: a launched kind-0 enemy comes down, is drawn every frame, and
 // fires every 1500 ms once it has arrived.
 TEST_F(EnemiesTest, InTheGameFrameAnEnemyDescendsAndFiresInRhythm) {
-  Form.Player.FPlayerY = 5000;  // out of reach
-  SpawnEnemy(Form.Hostiles, Form.FRandom, 0);
-  const TEnemy& E = Form.Hostiles.FEnemies[0];
+  Form.State.Mission.Player.FPlayerY = 5000;  // out of reach
+  SpawnEnemy(Form.State.Mission.Hostiles, Form.State.Random, 0);
+  const TEnemy& E = Form.State.Mission.Hostiles.FEnemies[0];
   std::vector<uint32_t> ShotTicks;
   for (int i = 0; i < 120; ++i) {
     Clock.Advance(35);
     const TDrawList List = Frame();
     EXPECT_EQ(OfSlot(List, SlotEnemy).size(), 1u);
-    if (Form.Hostiles.FEnemyShots.size() > ShotTicks.size()) ShotTicks.push_back(Clock.TickCount());
+    if (Form.State.Mission.Hostiles.FEnemyShots.size() > ShotTicks.size()) ShotTicks.push_back(Clock.TickCount());
   }
   ASSERT_TRUE(E.Arrived);
   ASSERT_GE(ShotTicks.size(), 2u);

@@ -21,29 +21,29 @@ TEST_F(MissionRunTest, EveryMissionRunsToItsEndScreen) {
   };
   const Case Cases[] = {{0, 7, 1}, {1, 7, 2}, {2, 7, 2}, {3, 7, 3}, {4, 7, 4}, {5, 999, 0}};
   for (const Case& C : Cases) {
-    Form.Settings.FProgress = 0;
-    Form.Flow.FMode = mdMenus;
-    Form.Flow.FScreen = scMissionStart;
-    Form.Menus.FChosenMission = C.Mission;
+    Form.State.Settings.FProgress = 0;
+    Form.State.Flow.FMode = mdMenus;
+    Form.State.Flow.FScreen = scMissionStart;
+    Form.State.Menus.FChosenMission = C.Mission;
     Form.StartMission();
     int32_t Frames = 0;
     size_t MostEnemies = 0;
-    while (Form.Flow.FMode == mdGame && Frames < 10000) {  // 350 s of play at most
-      Form.Player.FHealth = 10000;  // more than any frame of rams and hits can take
+    while (Form.State.Flow.FMode == mdGame && Frames < 10000) {  // 350 s of play at most
+      Form.State.Mission.Player.FHealth = 10000;  // more than any frame of rams and hits can take
       Clock.Advance(35);
       Frame();
-      MostEnemies = std::max(MostEnemies, Form.Hostiles.FEnemies.size());
+      MostEnemies = std::max(MostEnemies, Form.State.Mission.Hostiles.FEnemies.size());
       ++Frames;
     }
-    EXPECT_EQ(Form.Flow.FMode, mdMenus) << "mission " << C.Mission << " did not end";
-    EXPECT_EQ(Form.Flow.FScreen, C.EndScreen) << C.Mission;
-    EXPECT_EQ(Form.Settings.FProgress, C.Progress) << C.Mission;
+    EXPECT_EQ(Form.State.Flow.FMode, mdMenus) << "mission " << C.Mission << " did not end";
+    EXPECT_EQ(Form.State.Flow.FScreen, C.EndScreen) << C.Mission;
+    EXPECT_EQ(Form.State.Settings.FProgress, C.Progress) << C.Mission;
     if (C.Progress > 0) {
       EXPECT_EQ(TIniFile(Dir.File("config.ini")).ReadInteger("prof2", "howfar", -1), C.Progress) << C.Mission;
     }
     EXPECT_GT(MostEnemies, 0u) << C.Mission << " launched no enemy";
     // Each launch made exactly one enemy.
-    EXPECT_EQ(Form.Runner.FLaunchCursor + 1, static_cast<int32_t>(Form.Hostiles.FEnemies.size())) << C.Mission;
+    EXPECT_EQ(Form.State.Mission.Runner.FLaunchCursor + 1, static_cast<int32_t>(Form.State.Mission.Hostiles.FEnemies.size())) << C.Mission;
     // The next frame is the end screen, drawn over a white clear.
     const TDrawList End = Frame();
     ASSERT_FALSE(End.Commands.empty());

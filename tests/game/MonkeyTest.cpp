@@ -46,7 +46,7 @@ TEST_F(MonkeyTest, TenThousandRandomStepsKeepTheStateInRange) {
         Form.FormMouseMove({}, X, Y);
         Form.FormMouseUp(TMouseButton::mbLeft, {}, X, Y);
         // The exit button stops the frames; a real window would now close.
-        Form.Flow.FStopped = false;
+        Form.State.Flow.FStopped = false;
         break;
       }
       case 2:
@@ -62,10 +62,10 @@ TEST_F(MonkeyTest, TenThousandRandomStepsKeepTheStateInRange) {
         break;
       }
       case 4:
-        if (Form.Flow.FMode == mdGame || Form.Flow.FPaused) Form.FormKeyDown(VK_ESCAPE, {});
+        if (Form.State.Flow.FMode == mdGame || Form.State.Flow.FPaused) Form.FormKeyDown(VK_ESCAPE, {});
         break;
       case 5:
-        if (Pick(20) == 0) Form.Score.FSpecialCount += 1;
+        if (Pick(20) == 0) Form.State.Score.FSpecialCount += 1;
         if (Pick(50) == 0) Window.FActive = !Window.FActive;
         break;
       default:
@@ -73,16 +73,16 @@ TEST_F(MonkeyTest, TenThousandRandomStepsKeepTheStateInRange) {
     }
     Clock.Advance(static_cast<uint32_t>(1 + Pick(80)));
     Frame();
-    Games += Form.Flow.FMode == mdGame ? 1 : 0;
+    Games += Form.State.Flow.FMode == mdGame ? 1 : 0;
 
-    ASSERT_TRUE(Form.Flow.FMode >= mdIntro && Form.Flow.FMode <= mdGame) << Step;
-    ASSERT_TRUE(Screens.count(Form.Flow.FScreen)) << Step << ": screen " << Form.Flow.FScreen;
-    ASSERT_TRUE(Form.Player.FCurrentGun >= 0 && Form.Player.FCurrentGun <= 4) << Step;
-    ASSERT_TRUE(Form.Runner.FMission >= 0 && Form.Runner.FMission < 6) << Step;
-    ASSERT_LE(Form.Player.FPlayerVX, 11) << Step;
-    ASSERT_GE(Form.Player.FPlayerVX, -11) << Step;
-    ASSERT_LE(Form.Player.FHealth, 100) << Step;
-    ASSERT_LE(Form.Hostiles.FEnemies.size(), Form.Runner.FSpawnQueue.size()) << Step;
+    ASSERT_TRUE(Form.State.Flow.FMode >= mdIntro && Form.State.Flow.FMode <= mdGame) << Step;
+    ASSERT_TRUE(Screens.count(Form.State.Flow.FScreen)) << Step << ": screen " << Form.State.Flow.FScreen;
+    ASSERT_TRUE(Form.State.Pilot.FCurrentGun >= 0 && Form.State.Pilot.FCurrentGun <= 4) << Step;
+    ASSERT_TRUE(Form.State.Mission.Runner.FMission >= 0 && Form.State.Mission.Runner.FMission < 6) << Step;
+    ASSERT_LE(Form.State.Mission.Player.FPlayerVX, 11) << Step;
+    ASSERT_GE(Form.State.Mission.Player.FPlayerVX, -11) << Step;
+    ASSERT_LE(Form.State.Mission.Player.FHealth, 100) << Step;
+    ASSERT_LE(Form.State.Mission.Hostiles.FEnemies.size(), Form.State.Mission.Runner.FSpawnQueue.size()) << Step;
   }
   // The walk did reach play, so the game frame ran too.
   EXPECT_GT(Games, Steps / 10) << Games;

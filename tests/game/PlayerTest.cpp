@@ -17,16 +17,14 @@ namespace {
 // The plane's own stages on its state and a bare frame: no form, package or renderer.
 class PlayerStageTest : public ::testing::Test, public test::TStageRig {
  protected:
-  // The plane as a mission's launch leaves it.
+  // The plane as a mission's launch leaves it, with the guns filled.
   void SetUp() override {
-    Player.FGuns = InitialGuns();
-    for (size_t g = 0; g < Player.FGuns.size(); ++g) Player.FGuns[g].Ammo = kMissionAmmo[g];
-    Player.FHealth = 100;
-    Player.FPlayerX = 336;
-    Player.FPlayerY = 536;
+    Pilot.FGuns = InitialGuns();
+    for (size_t g = 0; g < Pilot.FGuns.size(); ++g) Pilot.FGuns[g].Ammo = kMissionAmmo[g];
   }
 
   TPlayerState Player;
+  TPilot Pilot;
   TShake Shake;
 };
 
@@ -212,10 +210,10 @@ TEST_F(PlayerStageTest, OnePullFiresEachGunsShotsAndCostsOneRound) {
     Player.FShots.clear();
     Player.FPlayerX = 300;
     Player.FPlayerY = 400;
-    Player.FCurrentGun = C.Gun;
-    Player.FLastFireTick = Clock.TickCount() - 5000;
-    const int32_t Ammo = Player.FGuns[C.Gun].Ammo;
-    FirePlayerGun(Player, Frame());
+    Pilot.FCurrentGun = C.Gun;
+    Pilot.FLastFireTick = Clock.TickCount() - 5000;
+    const int32_t Ammo = Pilot.FGuns[C.Gun].Ammo;
+    FirePlayerGun(Player, Pilot, Frame());
     ASSERT_EQ(Player.FShots.size(), C.Shots.size()) << "gun " << C.Gun;
     for (size_t i = 0; i < C.Shots.size(); ++i) {
       EXPECT_EQ(Player.FShots[i].X, C.Shots[i].X) << "gun " << C.Gun << " shot " << i;
@@ -223,63 +221,63 @@ TEST_F(PlayerStageTest, OnePullFiresEachGunsShotsAndCostsOneRound) {
       EXPECT_EQ(Player.FShots[i].Gun, C.Shots[i].Gun);
       EXPECT_EQ(Player.FShots[i].Trail, C.Shots[i].Trail) << "gun " << C.Gun;
     }
-    EXPECT_EQ(Player.FGuns[C.Gun].Ammo, Ammo - 1) << "gun " << C.Gun;
-    EXPECT_EQ(Player.FLastFireTick, Clock.TickCount());
+    EXPECT_EQ(Pilot.FGuns[C.Gun].Ammo, Ammo - 1) << "gun " << C.Gun;
+    EXPECT_EQ(Pilot.FLastFireTick, Clock.TickCount());
   }
 }
 
 TEST_F(PlayerStageTest, TriggerWaitsMoreThanTheGunsIntervalAcrossTheCounterWrap) {
   for (int32_t Gun = 0; Gun < 5; ++Gun) {
-    Player.FCurrentGun = Gun;
-    const int32_t Interval = Player.FGuns[Gun].FireInterval;
+    Pilot.FCurrentGun = Gun;
+    const int32_t Interval = Pilot.FGuns[Gun].FireInterval;
     Clock.Set(0xFFFFFFFFu - 10);
-    Player.FLastFireTick = Clock.TickCount();
+    Pilot.FLastFireTick = Clock.TickCount();
     Hold({keyZ});
     const size_t Before = Player.FShots.size();
     Clock.Advance(static_cast<uint32_t>(Interval));
-    FirePlayerGun(Player, Frame());
+    FirePlayerGun(Player, Pilot, Frame());
     EXPECT_EQ(Player.FShots.size(), Before) << "gun " << Gun << " at exactly its interval";
     Clock.Advance(1);
-    FirePlayerGun(Player, Frame());
+    FirePlayerGun(Player, Pilot, Frame());
     EXPECT_GT(Player.FShots.size(), Before) << "gun " << Gun << " just past its interval";
   }
 }
 
 TEST_F(PlayerStageTest, NoShotWithoutTheButtonOrWithoutAmmunition) {
-  Player.FLastFireTick = Clock.TickCount() - 5000;
+  Pilot.FLastFireTick = Clock.TickCount() - 5000;
   Hold({});
-  FirePlayerGun(Player, Frame());
+  FirePlayerGun(Player, Pilot, Frame());
   EXPECT_TRUE(Player.FShots.empty());
-  EXPECT_EQ(Player.FGuns[0].Ammo, 200);
+  EXPECT_EQ(Pilot.FGuns[0].Ammo, 200);
 
   Hold({keySpace});
-  Player.FGuns[0].Ammo = 0;
-  FirePlayerGun(Player, Frame());
+  Pilot.FGuns[0].Ammo = 0;
+  FirePlayerGun(Player, Pilot, Frame());
   EXPECT_TRUE(Player.FShots.empty());
-  EXPECT_EQ(Player.FGuns[0].Ammo, 0);
+  EXPECT_EQ(Pilot.FGuns[0].Ammo, 0);
 }
 
 TEST_F(PlayerStageTest, SecondGunEmptiesAfterFiveHundredPulls) {
   Hold({keySpace});
-  Player.FCurrentGun = 1;
+  Pilot.FCurrentGun = 1;
   for (int i = 0; i < 520; ++i) {
     Clock.Advance(101);
-    FirePlayerGun(Player, Frame());
+    FirePlayerGun(Player, Pilot, Frame());
   }
   EXPECT_EQ(Player.FShots.size(), 1000u);
-  EXPECT_EQ(Player.FGuns[1].Ammo, 0);
+  EXPECT_EQ(Pilot.FGuns[1].Ammo, 0);
 }
 
 TEST_F(PlayerStageTest, FifthGunFiresTenTimesAtMostOncePerSecond) {
   Hold({keySpace});
-  Player.FCurrentGun = 4;
+  Pilot.FCurrentGun = 4;
   for (int i = 0; i < 200; ++i) {
     Clock.Advance(100);
-    FirePlayerGun(Player, Frame());
+    FirePlayerGun(Player, Pilot, Frame());
   }
   // 20 s of holding in 100 ms steps: a pull every 1100 ms until the ten rounds are spent.
   EXPECT_EQ(Player.FShots.size(), 20u);
-  EXPECT_EQ(Player.FGuns[4].Ammo, 0);
+  EXPECT_EQ(Pilot.FGuns[4].Ammo, 0);
 }
 
 TEST_F(PlayerStageTest, HealthBelowZeroDestroysThePlaneZeroDoesNot) {
@@ -294,13 +292,13 @@ TEST_F(PlayerStageTest, HealthBelowZeroDestroysThePlaneZeroDoesNot) {
     Player.FPlayerX = 300;
     Player.FPlayerY = 500;
     Player.FHealth = C.Health;
-    EXPECT_FALSE(CheckPlayerDestroyed(Player, Shake, Frame())) << "health " << C.Health;
+    EXPECT_FALSE(CheckPlayerDestroyed(Player, Pilot, Shake, Frame())) << "health " << C.Health;
     EXPECT_EQ(Player.FPlayerDead, C.Destroyed) << "health " << C.Health;
     EXPECT_EQ(Shake.FShaking, C.Destroyed) << "health " << C.Health;
     if (C.Destroyed) {
       EXPECT_EQ(Player.FPlayerX, 1000);
       EXPECT_EQ(Player.FPlayerY, -200);
-      EXPECT_EQ(Player.FDeathTick, Clock.TickCount());
+      EXPECT_EQ(Pilot.FDeathTick, Clock.TickCount());
       EXPECT_EQ(Shake.FShakeAmplitude, 20);
       EXPECT_EQ(Shake.FShakeDuration, 5000);
     } else {
@@ -312,13 +310,13 @@ TEST_F(PlayerStageTest, HealthBelowZeroDestroysThePlaneZeroDoesNot) {
 TEST_F(PlayerStageTest, MissionEndsMoreThanThreeSecondsAfterTheDestructionAcrossTheWrap) {
   Clock.Set(0xFFFFFFFFu - 1000);
   Player.FHealth = -1;
-  EXPECT_FALSE(CheckPlayerDestroyed(Player, Shake, Frame()));
-  const uint32_t DeathTick = Player.FDeathTick;
+  EXPECT_FALSE(CheckPlayerDestroyed(Player, Pilot, Shake, Frame()));
+  const uint32_t DeathTick = Pilot.FDeathTick;
   Clock.Advance(3000);
-  EXPECT_FALSE(CheckPlayerDestroyed(Player, Shake, Frame()));
-  EXPECT_EQ(Player.FDeathTick, DeathTick) << "the destruction happens once";
+  EXPECT_FALSE(CheckPlayerDestroyed(Player, Pilot, Shake, Frame()));
+  EXPECT_EQ(Pilot.FDeathTick, DeathTick) << "the destruction happens once";
   Clock.Advance(1);
-  EXPECT_TRUE(CheckPlayerDestroyed(Player, Shake, Frame())) << "the statistics are due";
+  EXPECT_TRUE(CheckPlayerDestroyed(Player, Pilot, Shake, Frame())) << "the statistics are due";
   EXPECT_TRUE(Player.FPlayerDead);
 }
 
@@ -339,12 +337,12 @@ TEST_F(PlayerTest, PlaneBanksWithItsSidewaysSpeed) {
   };
   const Case Cases[] = {{-11, 0}, {-10, 0}, {-9, 1}, {-2, 4}, {-1, 5}, {0, 5},
                         {1, 5},   {2, 6},   {9, 9},  {10, 10}, {11, 10}};
-  Form.Player.FHealth = 100;
-  Form.Player.FPlayerX = 200;
-  Form.Player.FPlayerY = 450;
-  Form.Shake.FShakeOffset = -7;
+  Form.State.Mission.Player.FHealth = 100;
+  Form.State.Mission.Player.FPlayerX = 200;
+  Form.State.Mission.Player.FPlayerY = 450;
+  Form.State.Shake.FShakeOffset = -7;
   for (const Case& C : Cases) {
-    Form.Player.FPlayerVX = C.VX;
+    Form.State.Mission.Player.FPlayerVX = C.VX;
     const auto Draws = OfSlot(Stage(test::TFormStage::DrawPlayer), 0);
     ASSERT_EQ(Draws.size(), 1u) << "vx " << C.VX;
     const TDrawCommand& D = Draws[0];
@@ -360,7 +358,7 @@ TEST_F(PlayerTest, PlaneBanksWithItsSidewaysSpeed) {
 }
 
 TEST_F(PlayerTest, DestroyedPlaneIsNotDrawn) {
-  Form.Player.FPlayerDead = true;
+  Form.State.Mission.Player.FPlayerDead = true;
   EXPECT_TRUE(Stage(test::TFormStage::DrawPlayer).Commands.empty());
 }
 
@@ -371,20 +369,20 @@ TEST_F(PlayerTest, DamagedPlaneTrailsOnePuffAFrame) {
   };
   const Case Cases[] = {{35, false, false}, {34, false, true}, {0, false, true},
                         {-5, false, true},  {-5, true, false}};
-  Form.Player.FPlayerX = 200;
-  Form.Player.FPlayerY = 450;
+  Form.State.Mission.Player.FPlayerX = 200;
+  Form.State.Mission.Player.FPlayerY = 450;
   for (const Case& C : Cases) {
-    Form.Effects.FSmoke.clear();
-    Form.Player.FHealth = C.Health;
-    Form.Player.FPlayerDead = C.Dead;
-    Form.FRandom.SetSeed(31);
+    Form.State.Mission.Effects.FSmoke.clear();
+    Form.State.Mission.Player.FHealth = C.Health;
+    Form.State.Mission.Player.FPlayerDead = C.Dead;
+    Form.State.Random.SetSeed(31);
     TRandom Ref(31);
     Stage(test::TFormStage::DrawPlayer);
-    ASSERT_EQ(Form.Effects.FSmoke.size(), C.Smokes ? 1u : 0u) << "health " << C.Health;
+    ASSERT_EQ(Form.State.Mission.Effects.FSmoke.size(), C.Smokes ? 1u : 0u) << "health " << C.Health;
     if (!C.Smokes) continue;
-    EXPECT_EQ(Form.Effects.FSmoke[0].X, 250 + Ref.Random(20));
-    EXPECT_EQ(Form.Effects.FSmoke[0].Y, 470);
-    EXPECT_EQ(Form.Effects.FSmoke[0].MaxSize, 100);
+    EXPECT_EQ(Form.State.Mission.Effects.FSmoke[0].X, 250 + Ref.Random(20));
+    EXPECT_EQ(Form.State.Mission.Effects.FSmoke[0].Y, 470);
+    EXPECT_EQ(Form.State.Mission.Effects.FSmoke[0].MaxSize, 100);
   }
 }
 
@@ -397,20 +395,20 @@ TEST_F(PlayerTest, PlaneBurstsIntoDebrisOnlyInTheFrameOfItsDestruction) {
   for (const Case& C : Cases) {
     size_t Fewest = 1000, Most = 0;
     for (uint32_t Seed = 1; Seed <= 400; ++Seed) {
-      Form.Effects.FDebris.clear();
-      Form.Player.FPlayerX = 200;
-      Form.Player.FPlayerY = 450;
-      Form.Player.FHealth = C.Health;
-      Form.Player.FPlayerDead = C.Dead;
-      Form.FRandom.SetSeed(Seed);
+      Form.State.Mission.Effects.FDebris.clear();
+      Form.State.Mission.Player.FPlayerX = 200;
+      Form.State.Mission.Player.FPlayerY = 450;
+      Form.State.Mission.Player.FHealth = C.Health;
+      Form.State.Mission.Player.FPlayerDead = C.Dead;
+      Form.State.Random.SetSeed(Seed);
       Stage(test::TFormStage::DrawPlayer);
       if (!C.Bursts) {
-        EXPECT_TRUE(Form.Effects.FDebris.empty()) << "health " << C.Health << " dead " << C.Dead;
+        EXPECT_TRUE(Form.State.Mission.Effects.FDebris.empty()) << "health " << C.Health << " dead " << C.Dead;
         continue;
       }
-      Fewest = std::min(Fewest, Form.Effects.FDebris.size());
-      Most = std::max(Most, Form.Effects.FDebris.size());
-      for (const TDebris& D : Form.Effects.FDebris) {
+      Fewest = std::min(Fewest, Form.State.Mission.Effects.FDebris.size());
+      Most = std::max(Most, Form.State.Mission.Effects.FDebris.size());
+      for (const TDebris& D : Form.State.Mission.Effects.FDebris) {
         EXPECT_GE(D.X, 175);
         EXPECT_LE(D.X, 224);
         EXPECT_GE(D.Y, 425);
@@ -430,36 +428,36 @@ TEST_F(PlayerTest, PlaneBurstsIntoDebrisOnlyInTheFrameOfItsDestruction) {
 }
 
 TEST_F(PlayerTest, InTheFrameOfTheDestructionThePlaneIsStillDrawnThenNoMore) {
-  Form.Player.FHealth = -1;
+  Form.State.Mission.Player.FHealth = -1;
   EXPECT_EQ(OfSlot(Frame(), 0).size(), 1u);
-  EXPECT_TRUE(Form.Player.FPlayerDead);
-  EXPECT_EQ(Form.Player.FPlayerX, 1000);
+  EXPECT_TRUE(Form.State.Mission.Player.FPlayerDead);
+  EXPECT_EQ(Form.State.Mission.Player.FPlayerX, 1000);
   Clock.Advance(35);
   EXPECT_TRUE(OfSlot(Frame(), 0).empty());
-  EXPECT_EQ(Form.Flow.FMode, mdGame);
+  EXPECT_EQ(Form.State.Flow.FMode, mdGame);
 }
 
 TEST_F(PlayerTest, TheDestroyedPlaneStillMovesAndFires) {
-  Form.Player.FHealth = -1;
+  Form.State.Mission.Player.FHealth = -1;
   Frame();
   Hold({keyLeft, keySpace});
-  Form.Player.FLastFireTick = Clock.TickCount() - 5000;
-  MovePlayer(Form.Player, Form.Frame());
-  FirePlayerGun(Form.Player, Form.Frame());
-  EXPECT_EQ(Form.Player.FPlayerX, 999);
-  ASSERT_EQ(Form.Player.FShots.size(), 1u);
-  EXPECT_EQ(Form.Player.FShots[0].X, 999 + 59);
-  EXPECT_EQ(Form.Player.FShots[0].Y, -200);
+  Form.State.Pilot.FLastFireTick = Clock.TickCount() - 5000;
+  MovePlayer(Form.State.Mission.Player, Form.Frame());
+  FirePlayerGun(Form.State.Mission.Player, Form.State.Pilot, Form.Frame());
+  EXPECT_EQ(Form.State.Mission.Player.FPlayerX, 999);
+  ASSERT_EQ(Form.State.Mission.Player.FShots.size(), 1u);
+  EXPECT_EQ(Form.State.Mission.Player.FShots[0].X, 999 + 59);
+  EXPECT_EQ(Form.State.Mission.Player.FShots[0].Y, -200);
 }
 
 TEST_F(PlayerTest, AGameFrameMovesFiresAndDrawsTheNewShot) {
   Window.Held = {keyRight, keySpace};
   const TDrawList List = Frame();
-  EXPECT_EQ(Form.Player.FPlayerX, 337);
-  ASSERT_EQ(Form.Player.FShots.size(), 1u);
+  EXPECT_EQ(Form.State.Mission.Player.FPlayerX, 337);
+  ASSERT_EQ(Form.State.Mission.Player.FShots.size(), 1u);
   // Fired from the moved plane, then climbed 20 px in the same frame.
-  EXPECT_EQ(Form.Player.FShots[0].X, 337 + 59);
-  EXPECT_EQ(Form.Player.FShots[0].Y, 536 - 20);
+  EXPECT_EQ(Form.State.Mission.Player.FShots[0].X, 337 + 59);
+  EXPECT_EQ(Form.State.Mission.Player.FShots[0].Y, 536 - 20);
   const auto Shots = OfSlot(List, 4);
   ASSERT_EQ(Shots.size(), 1u);
   EXPECT_EQ(Shots[0].Y, 516.0f);

@@ -45,16 +45,16 @@ class RunnerStageTest : public ::testing::Test, public test::TStageRig {
   void Begin(TMission Steps) {
     Campaign.FMissions = {std::move(Steps)};
     Runner = {};
-    Runner.FLaunchCursor = -1;
     Hostiles = {};
   }
   // One runner frame Ms after the last.
   TScriptReport Tick(uint32_t Ms) {
     Clock.Advance(Ms);
-    return RunMissionScript(Runner, Campaign, Scenery, Hud, Hostiles, Frame());
+    return RunMissionScript(Runner, Waves, Campaign, Scenery, Hud, Hostiles, Frame());
   }
 
   TRunner Runner;
+  TWaveTiming Waves;
   TCampaign Campaign;
   TScenery Scenery;
   THud Hud;
@@ -70,17 +70,18 @@ class RunnerTest : public test::TFormFixture {
   }
   // Steps started as mission 0 the way the launch button starts one.
   void Begin(TMission Steps) {
-    Form.Campaign.FMissions[0] = std::move(Steps);
-    Form.Flow.FMode = mdMenus;
-    Form.Menus.FChosenMission = 0;
+    Form.State.Campaign.FMissions[0] = std::move(Steps);
+    Form.State.Flow.FMode = mdMenus;
+    Form.State.Menus.FChosenMission = 0;
     Form.StartMission();
-    Form.FRandom.SetSeed(12345);
+    Form.State.Random.SetSeed(12345);
   }
   // One runner frame Ms after the last.
   void Tick(uint32_t Ms) {
     Clock.Advance(Ms);
-    Form.TakeScriptReport(
-        RunMissionScript(Form.Runner, Form.Campaign, Form.Scenery, Form.Hud, Form.Hostiles, Form.Frame()));
+    TGameState& G = Form.State;
+    Form.TakeScriptReport(RunMissionScript(G.Mission.Runner, G.Waves, G.Campaign, G.Scenery, G.Hud,
+                                           G.Mission.Hostiles, Form.Frame()));
   }
   std::string Howfar(const char* Section) {
     return TIniFile(Dir.File("config.ini")).ReadString(Section, "howfar", "-");
@@ -134,12 +135,12 @@ TEST_F(RunnerStageTest, GroupsAreQueuedInOrderWithTheGroupGap) {
   };
   for (const Case& C : Cases) {
     Begin({Plain(1000, C.Groups), OfKind("END", 0, 0)});
-    Runner.FLaunchGap = 7;
-    Runner.FLastLaunchTick = 0;
+    Waves.FLaunchGap = 7;
+    Waves.FLastLaunchTick = 0;
     Tick(0);
     EXPECT_EQ(Runner.FSpawnQueue, C.Queue);
-    EXPECT_EQ(Runner.FLaunchGap, C.Queue.empty() ? 7 : 300);
-    EXPECT_EQ(Runner.FLastLaunchTick, C.Queue.empty() ? 0u : Clock.TickCount());
+    EXPECT_EQ(Waves.FLaunchGap, C.Queue.empty() ? 7 : 300);
+    EXPECT_EQ(Waves.FLastLaunchTick, C.Queue.empty() ? 0u : Clock.TickCount());
     EXPECT_EQ(Runner.FLaunchCursor, -1);  // the gap holds the first launch back
     Clock.Advance(5000);
   }
@@ -152,17 +153,17 @@ TEST_F(RunnerStageTest, AttackStepQueuesARandomKindEveryNumberMs) {
   };
   for (const Case& C : {Case{0, 0}, Case{1, 0}, Case{3, 2}}) {
     Begin({Attack(2000, C.Kinds, 200000), OfKind("END", 0, 0)});
-    Runner.FLastAttackTick = Clock.TickCount();
+    Waves.FLastAttackTick = Clock.TickCount();
     Tick(2000);
     EXPECT_TRUE(Runner.FSpawnQueue.empty()) << "not more than 2000 ms yet";
     Tick(1);
     ASSERT_EQ(Runner.FSpawnQueue.size(), 1u);
-    EXPECT_EQ(Runner.FLastAttackTick, Clock.TickCount());
+    EXPECT_EQ(Waves.FLastAttackTick, Clock.TickCount());
     // The last launch was long ago, so the new entry is launched in the same frame.
     EXPECT_EQ(Runner.FLaunchCursor, 0);
     EXPECT_EQ(Hostiles.FEnemies.size(), 1u);
-    EXPECT_GE(Runner.FLaunchGap, 150);
-    EXPECT_LT(Runner.FLaunchGap, 400);
+    EXPECT_GE(Waves.FLaunchGap, 150);
+    EXPECT_LT(Waves.FLaunchGap, 400);
     for (int i = 0; i < 60; ++i) Tick(2001);
     std::vector<bool> Seen(static_cast<size_t>(C.Highest) + 1);
     for (const int32_t Kind : Runner.FSpawnQueue) {
@@ -184,7 +185,7 @@ TEST_F(RunnerStageTest, EveryQueuedEnemyIsLaunchedOnceInOrderAtMostOnePerFrame) 
     Tick(35);
     ASSERT_LE(Runner.FLaunchCursor - Before, 1);
     if (Runner.FLaunchCursor != Before) {
-      EXPECT_EQ(Runner.FLastLaunchTick, Clock.TickCount());
+      EXPECT_EQ(Waves.FLastLaunchTick, Clock.TickCount());
       LaunchTicks.push_back(Clock.TickCount());
     }
   }
@@ -194,7 +195,7 @@ TEST_F(RunnerStageTest, EveryQueuedEnemyIsLaunchedOnceInOrderAtMostOnePerFrame) 
 
   // A gap that has just passed launches right away.
   Runner.FSpawnQueue.push_back(2);
-  Runner.FLastLaunchTick = Clock.TickCount() - 300;
+  Waves.FLastLaunchTick = Clock.TickCount() - 300;
   Tick(0);
   EXPECT_EQ(Runner.FLaunchCursor, 4);
   Tick(1);
@@ -222,34 +223,34 @@ TEST_F(RunnerStageTest, StepsAdvanceAcrossTheTickCounterWrap) {
 
 TEST_F(RunnerTest, FirstStepOfTheFirstMissionSetsTheSceneryAndTheMessage) {
   StartGame(0);
-  ASSERT_EQ(Form.Runner.FStep, 0);
+  ASSERT_EQ(Form.State.Mission.Runner.FStep, 0);
   Tick(0);
-  EXPECT_EQ(Form.Hud.FInfoText, W1257("Uzmanam teritoriju"));
-  EXPECT_EQ(Form.Hud.FInfoTick, Clock.TickCount());
-  EXPECT_EQ(Form.Scenery.FScrollSpeed, 5);
-  EXPECT_EQ(Form.Scenery.FCloudAlpha, 100);
-  EXPECT_EQ(Form.Scenery.FCloudAlphaRange, 20);
-  EXPECT_EQ(Form.Scenery.FTerrainCount, 100);
+  EXPECT_EQ(Form.State.Hud.FInfoText, W1257("Uzmanam teritoriju"));
+  EXPECT_EQ(Form.State.Hud.FInfoTick, Clock.TickCount());
+  EXPECT_EQ(Form.State.Scenery.FScrollSpeed, 5);
+  EXPECT_EQ(Form.State.Scenery.FCloudAlpha, 100);
+  EXPECT_EQ(Form.State.Scenery.FCloudAlphaRange, 20);
+  EXPECT_EQ(Form.State.Scenery.FTerrainCount, 100);
   // Scattered with those values: the clouds had all been zero.
-  for (const TCloud& C : Form.Scenery.FClouds) {
+  for (const TCloud& C : Form.State.Scenery.FClouds) {
     EXPECT_GE(C.Alpha, 100);
     EXPECT_LT(C.Alpha, 120);
     EXPECT_GE(C.Speed, 5);
   }
-  EXPECT_TRUE(Form.Scenery.FTerrain[99].Visible);
-  EXPECT_TRUE(Form.Campaign.FMissions[0][0].Started);
+  EXPECT_TRUE(Form.State.Scenery.FTerrain[99].Visible);
+  EXPECT_TRUE(Form.State.Campaign.FMissions[0][0].Started);
 
   // Entered once: the message is not set again.
   Tick(35);
-  EXPECT_EQ(Form.Hud.FInfoTick, Clock.TickCount() - 35);
+  EXPECT_EQ(Form.State.Hud.FInfoTick, Clock.TickCount() - 35);
   // 5000 ms from the first frame; the step ends only when more have passed.
   Tick(4965);
-  EXPECT_EQ(Form.Runner.FStep, 0);
+  EXPECT_EQ(Form.State.Mission.Runner.FStep, 0);
   Tick(1);
-  EXPECT_EQ(Form.Runner.FStep, 1);
-  EXPECT_FALSE(Form.Runner.FStepTiming);
+  EXPECT_EQ(Form.State.Mission.Runner.FStep, 1);
+  EXPECT_FALSE(Form.State.Mission.Runner.FStepTiming);
   // The attack step already queues in the frame of the advance.
-  EXPECT_EQ(Form.Runner.FSpawnQueue, std::vector<int32_t>{0});
+  EXPECT_EQ(Form.State.Mission.Runner.FSpawnQueue, std::vector<int32_t>{0});
 }
 
 // The kind checks run in the frame in which the step becomes current.
@@ -264,14 +265,14 @@ TEST_F(RunnerTest, EndingStepsLeaveTheGameInTheFrameOfTheAdvance) {
   Create();
   for (const Case& C : Cases) {
     Begin({Plain(500), OfKind(C.Kind, 0, 0)});
-    Form.Flow.FScreen = Other;
+    Form.State.Flow.FScreen = Other;
     Tick(0);
     Tick(500);
-    EXPECT_EQ(Form.Flow.FMode, mdGame) << C.Kind;
+    EXPECT_EQ(Form.State.Flow.FMode, mdGame) << C.Kind;
     Tick(1);
-    EXPECT_EQ(Form.Runner.FStep, 1) << C.Kind;
-    EXPECT_EQ(Form.Flow.FMode, C.Mode) << C.Kind;
-    EXPECT_EQ(Form.Flow.FScreen, C.Screen) << C.Kind;
+    EXPECT_EQ(Form.State.Mission.Runner.FStep, 1) << C.Kind;
+    EXPECT_EQ(Form.State.Flow.FMode, C.Mode) << C.Kind;
+    EXPECT_EQ(Form.State.Flow.FScreen, C.Screen) << C.Kind;
   }
 }
 
@@ -280,8 +281,8 @@ TEST_F(RunnerTest, EndFinishesDrawingTheGameFrameAndTheNextFrameIsTheStatistics)
   Frame();
   Clock.Advance(501);
   const TDrawList Last = Frame();
-  EXPECT_EQ(Form.Flow.FMode, mdMenus);
-  EXPECT_EQ(Form.Flow.FScreen, scStatistics);
+  EXPECT_EQ(Form.State.Flow.FMode, mdMenus);
+  EXPECT_EQ(Form.State.Flow.FScreen, scStatistics);
   EXPECT_EQ(OfSlot(Last, 19).size(), 5u);  // the HUD's gun icons, the last stage but one
   Clock.Advance(35);
   const TDrawList Menu = Frame();
@@ -292,11 +293,11 @@ TEST_F(RunnerTest, EndFinishesDrawingTheGameFrameAndTheNextFrameIsTheStatistics)
 TEST_F(RunnerTest, JumpStoresTheProgressOfTheCurrentProfile) {
   Run({Plain(500), OfKind("JUMP", 2, 1), OfKind("END", 0, 0)},
       "[profili]\nprofils=3\n[prof3]\nhowfar=1\n[prof1]\nhowfar=4\n");
-  ASSERT_EQ(Form.Settings.FProfile, 3);
+  ASSERT_EQ(Form.State.Settings.FProfile, 3);
   Tick(0);
   Tick(501);
-  EXPECT_EQ(Form.Runner.FStep, 1);
-  EXPECT_EQ(Form.Settings.FProgress, 2);
+  EXPECT_EQ(Form.State.Mission.Runner.FStep, 1);
+  EXPECT_EQ(Form.State.Settings.FProgress, 2);
   EXPECT_EQ(Howfar("prof3"), "2");
   EXPECT_EQ(Howfar("prof1"), "4");
 
@@ -304,28 +305,28 @@ TEST_F(RunnerTest, JumpStoresTheProgressOfTheCurrentProfile) {
   Dir.Write("config.ini", "[prof3]\nhowfar=0\n");
   Tick(35);
   EXPECT_EQ(Howfar("prof3"), "2");
-  EXPECT_EQ(Form.Flow.FMode, mdGame);
+  EXPECT_EQ(Form.State.Flow.FMode, mdGame);
   Tick(35);
-  EXPECT_EQ(Form.Runner.FStep, 2);
-  EXPECT_EQ(Form.Flow.FMode, mdMenus);
-  EXPECT_EQ(Form.Flow.FScreen, scStatistics);
+  EXPECT_EQ(Form.State.Mission.Runner.FStep, 2);
+  EXPECT_EQ(Form.State.Flow.FMode, mdMenus);
+  EXPECT_EQ(Form.State.Flow.FScreen, scStatistics);
 }
 
 TEST_F(RunnerTest, ANewMissionStartsItsFirstStepAfresh) {
   Run({Message("go", 3000), OfKind("END", 0, 0)});
   Tick(0);
   Tick(2000);
-  ASSERT_TRUE(Form.Runner.FStepTiming);
+  ASSERT_TRUE(Form.State.Mission.Runner.FStepTiming);
   // The player is destroyed, the statistics come, and the mission is started again.
-  Form.Flow.FMode = mdMenus;
+  Form.State.Flow.FMode = mdMenus;
   Clock.Advance(5000);
   Form.StartMission();
   Tick(0);
-  EXPECT_EQ(Form.Hud.FInfoTick, Clock.TickCount());  // entered again
+  EXPECT_EQ(Form.State.Hud.FInfoTick, Clock.TickCount());  // entered again
   Tick(3000);
-  EXPECT_EQ(Form.Runner.FStep, 0);
+  EXPECT_EQ(Form.State.Mission.Runner.FStep, 0);
   Tick(1);
-  EXPECT_EQ(Form.Runner.FStep, 1);
+  EXPECT_EQ(Form.State.Mission.Runner.FStep, 1);
 }
 
 TEST_F(RunnerTest, AStepThatEndsDuringAPauseEndsInTheFirstFrameAfterIt) {
@@ -334,15 +335,15 @@ TEST_F(RunnerTest, AStepThatEndsDuringAPauseEndsInTheFirstFrameAfterIt) {
   Clock.Advance(35);
   Frame();
   Form.FormKeyDown(VK_ESCAPE, 0);  // pause into the main menu
-  ASSERT_TRUE(Form.Flow.FPaused);
+  ASSERT_TRUE(Form.State.Flow.FPaused);
   Clock.Advance(30000);
   Frame();
-  EXPECT_EQ(Form.Runner.FStep, 0);
+  EXPECT_EQ(Form.State.Mission.Runner.FStep, 0);
   Form.FormKeyDown(VK_ESCAPE, 0);  // continue
   Clock.Advance(35);
   Frame();
-  EXPECT_EQ(Form.Runner.FStep, 1);
-  EXPECT_EQ(Form.Runner.FSpawnQueue.size(), 1u);  // the attack step queues in that frame
+  EXPECT_EQ(Form.State.Mission.Runner.FStep, 1);
+  EXPECT_EQ(Form.State.Mission.Runner.FSpawnQueue.size(), 1u);  // the attack step queues in that frame
 }
 
 }  // namespace

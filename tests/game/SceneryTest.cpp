@@ -18,7 +18,7 @@ class SceneryTest : public test::TFormFixture {
  protected:
   SceneryTest() {
     Create();
-    Form.FRandom.SetSeed(777);
+    Form.State.Random.SetSeed(777);
   }
   // Stage runs inside a frame of its own; the frame's draws.
   template <typename TRun>
@@ -26,34 +26,34 @@ class SceneryTest : public test::TFormFixture {
     return InFrame(Run);
   }
   TDrawList WaterAndTerrain() {
-    return Draw([this] { RunWaterAndTerrain(Form.Scenery, Form.Shake, Form.Frame()); });
+    return Draw([this] { RunWaterAndTerrain(Form.State.Scenery, Form.State.Shake, Form.Frame()); });
   }
   TDrawList Clouds() {
-    return Draw([this] { RunClouds(Form.Scenery, Form.Frame()); });
+    return Draw([this] { RunClouds(Form.State.Scenery, Form.Frame()); });
   }
   static TDrawCommand Sprite(int32_t Slot, TRect Source, float X, float Y, float Scale, float Center,
                              float Rotation, uint32_t Color) {
     return TDrawCommand{Slot, false, Source, X, Y, Scale, Scale, Center, Center, Rotation, Color};
   }
   void HideAllTerrain() {
-    for (TTerrainPatch& P : Form.Scenery.FTerrain) P = TTerrainPatch{0, 0, 0, 0, 0, false};
+    for (TTerrainPatch& P : Form.State.Scenery.FTerrain) P = TTerrainPatch{0, 0, 0, 0, 0, false};
   }
 };
 
 TEST_F(SceneryTest, ScatterUsesTheSceneryValues) {
-  Form.Scenery.FCloudAlpha = 230;
-  Form.Scenery.FCloudAlphaRange = 22;
-  Form.Scenery.FCloudKind = 1;
-  Form.Scenery.FTerrainKind = 2;
-  Form.Scenery.FTerrainCount = 50;
-  Form.Scenery.FTerrain[49].Visible = false;  // the last one below the count is shown
-  Form.Scenery.FTerrain[50].Visible = false;  // from the count on a patch keeps its visibility
-  Form.Scenery.FTerrain[70].Visible = true;
-  Form.Scenery.FTerrain[80].Visible = false;
-  ScatterScenery(Form.Scenery, Form.FRandom);
+  Form.State.Scenery.FCloudAlpha = 230;
+  Form.State.Scenery.FCloudAlphaRange = 22;
+  Form.State.Scenery.FCloudKind = 1;
+  Form.State.Scenery.FTerrainKind = 2;
+  Form.State.Scenery.FTerrainCount = 50;
+  Form.State.Scenery.FTerrain[49].Visible = false;  // the last one below the count is shown
+  Form.State.Scenery.FTerrain[50].Visible = false;  // from the count on a patch keeps its visibility
+  Form.State.Scenery.FTerrain[70].Visible = true;
+  Form.State.Scenery.FTerrain[80].Visible = false;
+  ScatterScenery(Form.State.Scenery, Form.State.Random);
 
   std::set<int32_t> Speeds, Scales, Alphas, Columns;
-  for (const TCloud& C : Form.Scenery.FClouds) {
+  for (const TCloud& C : Form.State.Scenery.FClouds) {
     EXPECT_GE(C.X, -100);
     EXPECT_LT(C.X, 900);
     EXPECT_GE(C.Y, -100);
@@ -69,8 +69,8 @@ TEST_F(SceneryTest, ScatterUsesTheSceneryValues) {
   EXPECT_EQ(*Alphas.begin(), 230);
   EXPECT_EQ(*Alphas.rbegin(), 251);
 
-  for (size_t i = 0; i < Form.Scenery.FTerrain.size(); ++i) {
-    const TTerrainPatch& P = Form.Scenery.FTerrain[i];
+  for (size_t i = 0; i < Form.State.Scenery.FTerrain.size(); ++i) {
+    const TTerrainPatch& P = Form.State.Scenery.FTerrain[i];
     EXPECT_GE(P.X, -100);
     EXPECT_LT(P.X, 500);
     EXPECT_GE(P.Y, -100);
@@ -84,10 +84,10 @@ TEST_F(SceneryTest, ScatterUsesTheSceneryValues) {
     }
   }
   EXPECT_EQ(Columns, (std::set<int32_t>{0, 1, 2, 3}));
-  EXPECT_TRUE(Form.Scenery.FTerrain[49].Visible);
-  EXPECT_FALSE(Form.Scenery.FTerrain[50].Visible);
-  EXPECT_TRUE(Form.Scenery.FTerrain[70].Visible);
-  EXPECT_FALSE(Form.Scenery.FTerrain[80].Visible);
+  EXPECT_TRUE(Form.State.Scenery.FTerrain[49].Visible);
+  EXPECT_FALSE(Form.State.Scenery.FTerrain[50].Visible);
+  EXPECT_TRUE(Form.State.Scenery.FTerrain[70].Visible);
+  EXPECT_FALSE(Form.State.Scenery.FTerrain[80].Visible);
 }
 
 TEST_F(SceneryTest, WaterMovesAndResetsToZeroPastTheRepeat) {
@@ -100,11 +100,11 @@ TEST_F(SceneryTest, WaterMovesAndResetsToZeroPastTheRepeat) {
   };
   HideAllTerrain();
   for (const Case& C : Cases) {
-    Form.Scenery.FScrollSpeed = C.Speed;
-    Form.Scenery.FWaterY = C.Before;
-    Form.Shake.FShakeOffset = 3;
+    Form.State.Scenery.FScrollSpeed = C.Speed;
+    Form.State.Scenery.FWaterY = C.Before;
+    Form.State.Shake.FShakeOffset = 3;
     const TDrawList List = WaterAndTerrain();
-    EXPECT_EQ(Form.Scenery.FWaterY, C.After) << C.Speed << " from " << C.Before;
+    EXPECT_EQ(Form.State.Scenery.FWaterY, C.After) << C.Speed << " from " << C.Before;
     const std::vector<TDrawCommand> Water = OfSlot(List, 23);
     ASSERT_EQ(Water.size(), 2u);
     EXPECT_EQ(Water[0].X, -97);
@@ -119,26 +119,26 @@ TEST_F(SceneryTest, WaterMovesAndResetsToZeroPastTheRepeat) {
 
 TEST_F(SceneryTest, TerrainPatchesMoveRecycleAndDraw) {
   HideAllTerrain();
-  Form.Scenery.FScrollSpeed = 4;
-  Form.Shake.FShakeOffset = 6;
-  Form.Scenery.FTerrainKind = 3;
-  Form.Scenery.FTerrainCount = 5;
-  Form.Scenery.FTerrain[1] = TTerrainPatch{120, 600, 33, 2, 1, true};   // exactly 600: still moves on
-  Form.Scenery.FTerrain[2] = TTerrainPatch{10, 601, 33, 2, 1, true};    // below the screen: recycled
-  Form.Scenery.FTerrain[3] = TTerrainPatch{-50, -30, 200, 3, 0, false}; // hidden: moves, not drawn
-  Form.Scenery.FTerrain[9] = TTerrainPatch{0, 700, 0, 0, 0, true};      // recycled beyond the count
+  Form.State.Scenery.FScrollSpeed = 4;
+  Form.State.Shake.FShakeOffset = 6;
+  Form.State.Scenery.FTerrainKind = 3;
+  Form.State.Scenery.FTerrainCount = 5;
+  Form.State.Scenery.FTerrain[1] = TTerrainPatch{120, 600, 33, 2, 1, true};   // exactly 600: still moves on
+  Form.State.Scenery.FTerrain[2] = TTerrainPatch{10, 601, 33, 2, 1, true};    // below the screen: recycled
+  Form.State.Scenery.FTerrain[3] = TTerrainPatch{-50, -30, 200, 3, 0, false}; // hidden: moves, not drawn
+  Form.State.Scenery.FTerrain[9] = TTerrainPatch{0, 700, 0, 0, 0, true};      // recycled beyond the count
   const TDrawList List = WaterAndTerrain();
 
-  EXPECT_EQ(Form.Scenery.FTerrain[1].Y, 606);
-  EXPECT_EQ(Form.Scenery.FTerrain[3].Y, -24);
-  const TTerrainPatch& New = Form.Scenery.FTerrain[2];
+  EXPECT_EQ(Form.State.Scenery.FTerrain[1].Y, 606);
+  EXPECT_EQ(Form.State.Scenery.FTerrain[3].Y, -24);
+  const TTerrainPatch& New = Form.State.Scenery.FTerrain[2];
   EXPECT_EQ(New.Y, -400);
   EXPECT_GE(New.X, -100);
   EXPECT_LT(New.X, 500);
   EXPECT_EQ(New.Row, 3);
   EXPECT_TRUE(New.Visible);
-  EXPECT_FALSE(Form.Scenery.FTerrain[9].Visible);
-  EXPECT_EQ(Form.Scenery.FTerrain[9].Y, -400);
+  EXPECT_FALSE(Form.State.Scenery.FTerrain[9].Visible);
+  EXPECT_EQ(Form.State.Scenery.FTerrain[9].Y, -400);
 
   const std::vector<TDrawCommand> Expected = {
       Sprite(22, {800, 400, 1200, 800}, 126, 606, 1, 200, 33, kOpaqueWhiteWord),
@@ -155,10 +155,10 @@ TEST_F(SceneryTest, RecycledPatchesFollowTheTerrainCount) {
     int32_t Visible;  // patches shown after all have been recycled
   };
   for (const Case& C : {Case{255, 101}, Case{0, 0}, Case{40, 40}}) {
-    for (TTerrainPatch& P : Form.Scenery.FTerrain) P = TTerrainPatch{0, 650, 0, 0, 0, true};
-    Form.Scenery.FTerrainCount = C.Count;
+    for (TTerrainPatch& P : Form.State.Scenery.FTerrain) P = TTerrainPatch{0, 650, 0, 0, 0, true};
+    Form.State.Scenery.FTerrainCount = C.Count;
     const TDrawList List = WaterAndTerrain();
-    const auto Shown = std::count_if(Form.Scenery.FTerrain.begin(), Form.Scenery.FTerrain.end(),
+    const auto Shown = std::count_if(Form.State.Scenery.FTerrain.begin(), Form.State.Scenery.FTerrain.end(),
                                      [](const TTerrainPatch& P) { return P.Visible; });
     EXPECT_EQ(Shown, C.Visible) << C.Count;
     EXPECT_EQ(OfSlot(List, 22).size(), static_cast<size_t>(C.Visible)) << C.Count;
@@ -166,22 +166,22 @@ TEST_F(SceneryTest, RecycledPatchesFollowTheTerrainCount) {
 }
 
 TEST_F(SceneryTest, CloudsMoveRecycleAndDrawWithoutTheShake) {
-  Form.Scenery.FScrollSpeed = 2;
-  Form.Shake.FShakeOffset = 9;
-  Form.Scenery.FCloudAlpha = 60;
-  Form.Scenery.FCloudAlphaRange = 10;
-  Form.Scenery.FCloudKind = 2;
-  for (TCloud& C : Form.Scenery.FClouds) C = TCloud{10, -500, 5, 100, 10, 0};
-  Form.Scenery.FClouds[0] = TCloud{40, 100, 6, 300, 14, 1};  // only the low 8 bits of the opacity
-  Form.Scenery.FClouds[1] = TCloud{0, 601, 5, 80, 5, 0};     // recycled at the top
-  Form.Scenery.FClouds[2] = TCloud{-60, 600, 5, 255, 5, 3};  // exactly 600: still moves on
+  Form.State.Scenery.FScrollSpeed = 2;
+  Form.State.Shake.FShakeOffset = 9;
+  Form.State.Scenery.FCloudAlpha = 60;
+  Form.State.Scenery.FCloudAlphaRange = 10;
+  Form.State.Scenery.FCloudKind = 2;
+  for (TCloud& C : Form.State.Scenery.FClouds) C = TCloud{10, -500, 5, 100, 10, 0};
+  Form.State.Scenery.FClouds[0] = TCloud{40, 100, 6, 300, 14, 1};  // only the low 8 bits of the opacity
+  Form.State.Scenery.FClouds[1] = TCloud{0, 601, 5, 80, 5, 0};     // recycled at the top
+  Form.State.Scenery.FClouds[2] = TCloud{-60, 600, 5, 255, 5, 3};  // exactly 600: still moves on
   const TDrawList List = Clouds();
 
   const std::vector<TDrawCommand> Drawn = OfSlot(List, 1);
   ASSERT_EQ(Drawn.size(), 101u);
   TDrawCommand First = Sprite(1, {200, 0, 400, 200}, 40, 108, 1.4f, 50, 0, 0x2CFFFFFF);
   EXPECT_EQ(Drawn[0], First);
-  const TCloud& New = Form.Scenery.FClouds[1];
+  const TCloud& New = Form.State.Scenery.FClouds[1];
   EXPECT_EQ(New.Y, -200);
   EXPECT_GE(New.X, -100);
   EXPECT_LT(New.X, 900);
@@ -198,25 +198,25 @@ TEST_F(SceneryTest, CloudsMoveRecycleAndDrawWithoutTheShake) {
 }
 
 TEST_F(SceneryTest, WithoutHighGraphicsTheLayersStandStill) {
-  Form.Settings.FHighGraphics = false;
-  Form.Flow.FMode = mdMenus;
-  Form.Menus.FChosenMission = 0;
+  Form.State.Settings.FHighGraphics = false;
+  Form.State.Flow.FMode = mdMenus;
+  Form.State.Menus.FChosenMission = 0;
   Form.StartMission();
   Frame();  // step 0 scatters
-  const int32_t Water = Form.Scenery.FWaterY;
-  const TTerrainPatch Patch = Form.Scenery.FTerrain[4];
-  const TCloud Cloud = Form.Scenery.FClouds[4];
+  const int32_t Water = Form.State.Scenery.FWaterY;
+  const TTerrainPatch Patch = Form.State.Scenery.FTerrain[4];
+  const TCloud Cloud = Form.State.Scenery.FClouds[4];
   Clock.Advance(35);
   const TDrawList List = Frame();
-  EXPECT_EQ(Form.Scenery.FWaterY, Water);
-  EXPECT_EQ(Form.Scenery.FTerrain[4].Y, Patch.Y);
-  EXPECT_EQ(Form.Scenery.FClouds[4].Y, Cloud.Y);
+  EXPECT_EQ(Form.State.Scenery.FWaterY, Water);
+  EXPECT_EQ(Form.State.Scenery.FTerrain[4].Y, Patch.Y);
+  EXPECT_EQ(Form.State.Scenery.FClouds[4].Y, Cloud.Y);
   for (const int32_t Slot : {1, 22, 23}) EXPECT_TRUE(OfSlot(List, Slot).empty()) << Slot;
 
-  Form.Settings.FHighGraphics = true;
+  Form.State.Settings.FHighGraphics = true;
   Clock.Advance(35);
   const TDrawList High = Frame();
-  EXPECT_EQ(Form.Scenery.FWaterY, Water + 7);
+  EXPECT_EQ(Form.State.Scenery.FWaterY, Water + 7);
   EXPECT_EQ(OfSlot(High, 23).size(), 2u);
   EXPECT_EQ(OfSlot(High, 1).size(), 101u);
 }
@@ -231,41 +231,41 @@ TEST_F(SceneryTest, ShakeShrinksLinearlyAndStops) {
   const Case Cases[] = {{0, 14, true}, {500, 6, true}, {999, 0, true}, {1000, 0, false}, {5000, 0, false}};
   for (const Case& C : Cases) {
     Clock.Set(0xFFFFFF00u);  // across the counter's wrap
-    StartShake(Form.Shake, Form.Frame().Clock, 15, 1000);
+    StartShake(Form.State.Shake, Form.Frame().Clock, 15, 1000);
     Clock.Advance(C.After);
     int32_t Largest = 0;
     for (int i = 0; i < 300; ++i) {
-      UpdateShake(Form.Shake, Form.Frame());
-      ASSERT_GE(Form.Shake.FShakeOffset, 0);
-      Largest = std::max(Largest, Form.Shake.FShakeOffset);
+      UpdateShake(Form.State.Shake, Form.Frame());
+      ASSERT_GE(Form.State.Shake.FShakeOffset, 0);
+      Largest = std::max(Largest, Form.State.Shake.FShakeOffset);
     }
     EXPECT_EQ(Largest, C.Largest) << C.After;
-    EXPECT_EQ(Form.Shake.FShaking, C.Shaking) << C.After;
+    EXPECT_EQ(Form.State.Shake.FShaking, C.Shaking) << C.After;
   }
 }
 
 TEST_F(SceneryTest, ANewShakeReplacesTheRunningOne) {
-  StartShake(Form.Shake, Form.Frame().Clock, 15, 1000);
+  StartShake(Form.State.Shake, Form.Frame().Clock, 15, 1000);
   Clock.Advance(900);
-  StartShake(Form.Shake, Form.Frame().Clock, 40, 3000);
+  StartShake(Form.State.Shake, Form.Frame().Clock, 40, 3000);
   int32_t Largest = 0;
   for (int i = 0; i < 300; ++i) {
-    UpdateShake(Form.Shake, Form.Frame());
-    Largest = std::max(Largest, Form.Shake.FShakeOffset);
+    UpdateShake(Form.State.Shake, Form.Frame());
+    Largest = std::max(Largest, Form.State.Shake.FShakeOffset);
   }
   EXPECT_EQ(Largest, 39);
   Clock.Advance(2999);
-  UpdateShake(Form.Shake, Form.Frame());
-  EXPECT_TRUE(Form.Shake.FShaking);
+  UpdateShake(Form.State.Shake, Form.Frame());
+  EXPECT_TRUE(Form.State.Shake.FShaking);
   Clock.Advance(1);
-  UpdateShake(Form.Shake, Form.Frame());
-  EXPECT_FALSE(Form.Shake.FShaking);
-  EXPECT_EQ(Form.Shake.FShakeOffset, 0);
+  UpdateShake(Form.State.Shake, Form.Frame());
+  EXPECT_FALSE(Form.State.Shake.FShaking);
+  EXPECT_EQ(Form.State.Shake.FShakeOffset, 0);
 
   // Without a shake the offset is left as it is.
-  Form.Shake.FShakeOffset = 7;
-  UpdateShake(Form.Shake, Form.Frame());
-  EXPECT_EQ(Form.Shake.FShakeOffset, 7);
+  Form.State.Shake.FShakeOffset = 7;
+  UpdateShake(Form.State.Shake, Form.Frame());
+  EXPECT_EQ(Form.State.Shake.FShakeOffset, 7);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "game/State.h"
@@ -32,6 +33,23 @@ constexpr size_t FieldCount() {
   }
 }
 
+// Converts to any class type: counts the members of an aggregate of structs, where an
+// initialiser that also converts to a number would be ambiguous for a class built from one.
+struct TAnyMember {
+  template <typename T>
+    requires std::is_class_v<T>
+  operator T() const;
+};
+
+template <typename T, typename... TMembers>
+constexpr size_t MemberCount() {
+  if constexpr (requires { T{TMembers{}..., TAnyMember{}}; }) {
+    return MemberCount<T, TMembers..., TAnyMember>();
+  } else {
+    return sizeof...(TMembers);
+  }
+}
+
 // A visitor that notes where each visited field lies; lists and tables count as one
 // field each (their elements are visited by their own records' visits).
 class TFieldNotes {
@@ -50,6 +68,11 @@ class TFieldNotes {
   template <typename T, size_t N, typename TFields>
   void Array(std::array<T, N>& V, TFields&&) { Note(&V); }
   void Flags(std::vector<TMission>& V) { Note(&V); }
+  void Random(TRandom& V) { Note(&V); }
+  template <typename TFields>
+  void Group(int, const char*, TFields&& Fields) {
+    Fields();
+  }
 
  private:
   void Note(const void* P) { Places.push_back(P); }
@@ -74,24 +97,49 @@ void ExpectEveryFieldVisited(const char* Name, TVisits... Visits) {
 
 constexpr auto Visit = [](auto& Object, auto& IO) { Object.Visit(IO); };
 
-TEST(StateVisitTest, EveryStateStructVisitsEachOfItsFieldsOnce) {
-  ExpectEveryFieldVisited<TFlow>("TFlow", Visit);
-  ExpectEveryFieldVisited<TMenuState>("TMenuState", Visit);
-  ExpectEveryFieldVisited<TSettings>("TSettings", Visit);
-  ExpectEveryFieldVisited<TCampaign>("TCampaign", Visit);
-  ExpectEveryFieldVisited<TRunner>("TRunner", Visit);
-  ExpectEveryFieldVisited<TScenery>("TScenery", Visit);
-  ExpectEveryFieldVisited<TShake>("TShake", Visit);
-  ExpectEveryFieldVisited<TPlayerState>(
-      "TPlayerState", Visit, [](auto& P, auto& IO) { P.VisitGuns(IO); },
-      [](auto& P, auto& IO) { P.VisitShots(IO); });
-  ExpectEveryFieldVisited<THostiles>(
-      "THostiles", [](auto& H, auto& IO) { H.VisitEnemies(IO); },
-      [](auto& H, auto& IO) { H.VisitEnemyShots(IO); }, [](auto& H, auto& IO) { H.VisitBonuses(IO); });
-  ExpectEveryFieldVisited<TEffects>("TEffects", Visit);
-  ExpectEveryFieldVisited<TScore>("TScore", Visit);
-  ExpectEveryFieldVisited<THud>("THud", Visit);
+// The state's one visit names every field of every struct it holds once, whichever
+// group of the stream the field is written in.
+TEST(StateVisitTest, TheStatesVisitNamesEachFieldOfEachStructOnce) {
+  TGameState State;
+  TFieldNotes Notes;
+  State.Visit(Notes);
+  std::vector<const void*> Places = Notes.Places;
+  std::sort(Places.begin(), Places.end());
+  EXPECT_EQ(std::adjacent_find(Places.begin(), Places.end()), Places.end()) << "a field visited twice";
+
+  size_t Named = 0;
+  const auto Expect = [&](const auto& Member, const char* Name, size_t Fields) {
+    const auto* Begin = reinterpret_cast<const unsigned char*>(&Member);
+    const auto Inside = static_cast<size_t>(std::count_if(Places.begin(), Places.end(), [&](const void* P) {
+      const auto* At = static_cast<const unsigned char*>(P);
+      return At >= Begin && At < Begin + sizeof Member;
+    }));
+    EXPECT_EQ(Inside, Fields) << Name << ": a field is missing from the visit";
+    Named += Inside;
+  };
+  const auto ExpectStruct = [&](const auto& Member, const char* Name) {
+    Expect(Member, Name, FieldCount<std::remove_cvref_t<decltype(Member)>>());
+  };
+  ExpectStruct(State.Flow, "TFlow");
+  ExpectStruct(State.Menus, "TMenuState");
+  ExpectStruct(State.Settings, "TSettings");
+  ExpectStruct(State.Campaign, "TCampaign");
+  ExpectStruct(State.Waves, "TWaveTiming");
+  ExpectStruct(State.Pilot, "TPilot");
+  ExpectStruct(State.Score, "TScore");
+  ExpectStruct(State.Scenery, "TScenery");
+  ExpectStruct(State.Shake, "TShake");
+  ExpectStruct(State.Hud, "THud");
+  Expect(State.Random, "TRandom", 1);
+  ExpectStruct(State.Mission.Runner, "TRunner");
+  ExpectStruct(State.Mission.Player, "TPlayerState");
+  ExpectStruct(State.Mission.Hostiles, "THostiles");
+  ExpectStruct(State.Mission.Effects, "TEffects");
+  EXPECT_EQ(Named, Places.size()) << "a visit names something outside the state's structs";
 }
+// Every member of the state is checked above.
+static_assert(MemberCount<TGameState>() == 12);
+static_assert(MemberCount<TMissionState>() == 4);
 
 TEST(StateVisitTest, EveryRecordVisitsEachOfItsFieldsOnce) {
   ExpectEveryFieldVisited<TGun>("TGun", Visit);

@@ -27,19 +27,19 @@ class WithinOneFrameTest : public test::TFormFixture {
  protected:
   void SetUp() override {
     Create();
-    Form.Settings.FHighGraphics = true;
+    Form.State.Settings.FHighGraphics = true;
     Begin();
   }
   // A mission of one quiet step that never ends, so that no enemy comes but ours; its
   // first frame drawn, the gauge full.
   void Begin() {
-    Form.Campaign.FMissions[0] = TMission{TMissionStep{}};
-    Form.Flow.FMode = mdMenus;
-    Form.Menus.FChosenMission = 0;
+    Form.State.Campaign.FMissions[0] = TMission{TMissionStep{}};
+    Form.State.Flow.FMode = mdMenus;
+    Form.State.Menus.FChosenMission = 0;
     Form.StartMission();
-    Form.FRandom.SetSeed(12345);
+    Form.State.Random.SetSeed(12345);
     Frame();
-    Form.Hud.FShownHealth = 100;
+    Form.State.Hud.FShownHealth = 100;
   }
   // The next frame, 35 ms after the last.
   TDrawList Next() {
@@ -56,17 +56,17 @@ TEST_F(WithinOneFrameTest, AnEnemyShotDownShowsEverythingOfItsEndInThatFrame) {
   bool Dropped = false, Kept = false;
   for (uint32_t Seed = 1; Seed <= 200 && !(Dropped && Kept); ++Seed) {
     SCOPED_TRACE(Seed);
-    Form.Hostiles.FEnemies.clear();
-    Form.Player.FShots.clear();
-    Form.Hostiles.FBonuses.clear();
-    Form.Effects.FDebris.clear();
-    Form.Effects.FExplosions.clear();
+    Form.State.Mission.Hostiles.FEnemies.clear();
+    Form.State.Mission.Player.FShots.clear();
+    Form.State.Mission.Hostiles.FBonuses.clear();
+    Form.State.Mission.Effects.FDebris.clear();
+    Form.State.Mission.Effects.FExplosions.clear();
     TEnemy& E = AddPatrolling(4, 400, 200);  // reference point (432, 232), far from the plane
     E.HitPoints = 70;
     E.Reward = 300;
-    Form.Player.FShots.push_back(TShot{432, 232, 0, false});
-    const int32_t Points = Form.Score.FPoints, Hits = Form.Score.FHits;
-    Form.FRandom.SetSeed(Seed);
+    Form.State.Mission.Player.FShots.push_back(TShot{432, 232, 0, false});
+    const int32_t Points = Form.State.Score.FPoints, Hits = Form.State.Score.FHits;
+    Form.State.Random.SetSeed(Seed);
 
     TSoundEar Ear(Form);
     const TDrawList Kill = Next();
@@ -74,8 +74,8 @@ TEST_F(WithinOneFrameTest, AnEnemyShotDownShowsEverythingOfItsEndInThatFrame) {
     const std::vector<uint32_t> Sounds = Ear.Frames();
 
     ASSERT_TRUE(E.Gone);
-    EXPECT_EQ(Form.Score.FPoints - Points, 300);
-    EXPECT_EQ(Form.Score.FHits - Hits, 1);
+    EXPECT_EQ(Form.State.Score.FPoints - Points, 300);
+    EXPECT_EQ(Form.State.Score.FHits - Hits, 1);
     EXPECT_EQ(OfSlot(Kill, SlotEnemy).size(), 1u);
     EXPECT_EQ(OfSlot(Kill, SlotHitFlash).size(), 1u);
     const std::vector<TDrawCommand> Boom = OfSlot(Kill, SlotExplode);
@@ -83,10 +83,10 @@ TEST_F(WithinOneFrameTest, AnEnemyShotDownShowsEverythingOfItsEndInThatFrame) {
     EXPECT_EQ(Boom[0].Source.Left, 0);  // its first picture
     EXPECT_EQ(Boom[0].Y, 200.0f);
     EXPECT_GE(OfSlot(Kill, SlotParts).size(), 8u);
-    EXPECT_EQ(OfSlot(Kill, SlotParts).size(), Form.Effects.FDebris.size());
+    EXPECT_EQ(OfSlot(Kill, SlotParts).size(), Form.State.Mission.Effects.FDebris.size());
     ASSERT_EQ(Sounds.size(), 2u);
     EXPECT_EQ(Sounds[0], TSoundEar::Of({"explode"}));
-    if (!Form.Hostiles.FBonuses.empty()) {
+    if (!Form.State.Mission.Hostiles.FBonuses.empty()) {
       Dropped = true;
       const std::vector<TDrawCommand> Bonus = OfSlot(Kill, SlotBonus);
       ASSERT_EQ(Bonus.size(), 1u);
@@ -98,7 +98,7 @@ TEST_F(WithinOneFrameTest, AnEnemyShotDownShowsEverythingOfItsEndInThatFrame) {
 
     EXPECT_TRUE(OfSlot(After, SlotEnemy).empty());
     EXPECT_EQ(OfSlot(After, SlotExplode).size(), 1u);
-    EXPECT_EQ(Form.Score.FPoints - Points, 300);
+    EXPECT_EQ(Form.State.Score.FPoints - Points, 300);
     EXPECT_EQ(Sounds[1], TSoundEar::Of({}));
   }
   EXPECT_TRUE(Dropped && Kept);
@@ -117,7 +117,7 @@ TEST_F(WithinOneFrameTest, ARamAndThePlanesDestructionInTheSameFrame) {
   for (const Case C : {Case{100, false}, Case{10, true}}) {
     SCOPED_TRACE(C.Health);
     Begin();
-    Form.Player.FHealth = C.Health;
+    Form.State.Mission.Player.FHealth = C.Health;
     // Kind 1 (300 hit points, a ram costs 50) 48 px above the plane's reference (368, 568).
     TEnemy& E = AddPatrolling(1, 368, 520);
     E.LastShotTick = Clock.TickCount() - 5000;
@@ -128,18 +128,18 @@ TEST_F(WithinOneFrameTest, ARamAndThePlanesDestructionInTheSameFrame) {
     const std::vector<uint32_t> Sounds = Ear.Frames();
 
     EXPECT_TRUE(E.Gone);
-    EXPECT_EQ(Form.Player.FHealth, C.Health - 50);
+    EXPECT_EQ(Form.State.Mission.Player.FHealth, C.Health - 50);
     const std::vector<TDrawCommand> Enemy = OfSlot(Ram, SlotEnemy);
     ASSERT_EQ(Enemy.size(), 1u);
     EXPECT_EQ(Enemy[0].Y, 700.0f);
-    ASSERT_EQ(Form.Hostiles.FEnemyShots.size(), 1u);
-    EXPECT_EQ(Form.Hostiles.FEnemyShots[0].X, 368);
+    ASSERT_EQ(Form.State.Mission.Hostiles.FEnemyShots.size(), 1u);
+    EXPECT_EQ(Form.State.Mission.Hostiles.FEnemyShots[0].X, 368);
     const std::vector<TDrawCommand> Boom = OfSlot(Ram, SlotExplode);
     ASSERT_EQ(Boom.size(), 1u);
     EXPECT_EQ(Boom[0].Y, 520.0f);
     EXPECT_EQ(OfSlot(Ram, SlotShip).size(), 1u);
     EXPECT_EQ(OfSlot(Ram, SlotPanel).size(), 2u);
-    EXPECT_EQ(Form.Player.FPlayerDead, C.Destroyed);
+    EXPECT_EQ(Form.State.Mission.Player.FPlayerDead, C.Destroyed);
     ASSERT_EQ(Sounds.size(), 2u);
     EXPECT_EQ(Sounds[0], C.Destroyed ? TSoundEar::Of({"explode", "gun2", "explode"})
                                      : TSoundEar::Of({"explode", "gun2"}));
@@ -152,7 +152,7 @@ TEST_F(WithinOneFrameTest, ARamAndThePlanesDestructionInTheSameFrame) {
     EXPECT_EQ(OfSlot(After, SlotGuns).size(), 5u);
     if (C.Destroyed) {
       EXPECT_GE(OfSlot(After, SlotParts).size(), 50u);
-      EXPECT_EQ(Form.Player.FPlayerX, 1000);
+      EXPECT_EQ(Form.State.Mission.Player.FPlayerX, 1000);
     }
   }
 }
@@ -160,16 +160,16 @@ TEST_F(WithinOneFrameTest, ARamAndThePlanesDestructionInTheSameFrame) {
 // An enemy shot that hits is drawn and flashes in its frame, and the gauge already moves
 // towards the lowered health; the next frame no longer draws the shot.
 TEST_F(WithinOneFrameTest, AnEnemyShotThatHitsIsFeltInItsFrameAndThenGone) {
-  SpawnEnemyShot(Form.Hostiles, 368, 548, 20, 15, 0);  // lands 32 px left of the plane's (400, 568)
+  SpawnEnemyShot(Form.State.Mission.Hostiles, 368, 548, 20, 15, 0);  // lands 32 px left of the plane's (400, 568)
   const TDrawList Hit = Next();
-  EXPECT_TRUE(Form.Hostiles.FEnemyShots[0].Gone);
-  EXPECT_EQ(Form.Player.FHealth, 85);
+  EXPECT_TRUE(Form.State.Mission.Hostiles.FEnemyShots[0].Gone);
+  EXPECT_EQ(Form.State.Mission.Player.FHealth, 85);
   EXPECT_EQ(OfSlot(Hit, SlotBullet).size(), 1u);
   EXPECT_EQ(OfSlot(Hit, SlotHitFlash).size(), 1u);
-  EXPECT_EQ(Form.Hud.FShownHealth, 95);
+  EXPECT_EQ(Form.State.Hud.FShownHealth, 95);
   const TDrawList After = Next();
   EXPECT_TRUE(OfSlot(After, SlotBullet).empty());
-  EXPECT_EQ(Form.Player.FHealth, 85);
+  EXPECT_EQ(Form.State.Mission.Player.FHealth, 85);
 }
 
 }  // namespace

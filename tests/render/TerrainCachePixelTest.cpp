@@ -46,8 +46,8 @@ class TerrainCacheTest : public test::TFormFixture {
     ASSERT_EQ(A.Pixels.size(), B.Pixels.size());
     for (size_t i = 0; i < A.Pixels.size(); ++i) {
       ASSERT_EQ(A.Pixels[i], B.Pixels[i])
-          << "mission " << Form.Runner.FMission << " frame " << Frame << " at (" << i % 800 << ", " << i / 800
-          << "), water y " << Form.Scenery.FWaterY << ", shake " << Form.Shake.FShakeOffset;
+          << "mission " << Form.State.Mission.Runner.FMission << " frame " << Frame << " at (" << i % 800 << ", " << i / 800
+          << "), water y " << Form.State.Scenery.FWaterY << ", shake " << Form.State.Shake.FShakeOffset;
     }
   }
 
@@ -63,18 +63,18 @@ TEST_F(TerrainCacheTest, EveryMissionsSceneryEqualsDirectDrawing) {
   const int PerMission = Long ? 300 : 32, Every = Long ? 1 : 8;
   for (int32_t Mission = 0; Mission < 6; ++Mission) {
     StartGame(Mission);
-    Form.Flow.FMode = mdGame;
-    Form.Player.FPlayerDead = false;
+    Form.State.Flow.FMode = mdGame;
+    Form.State.Mission.Player.FPlayerDead = false;
     for (int F = 0; F < PerMission; ++F) {
-      if (F == PerMission / 3) StartShake(Form.Shake, Form.Frame().Clock, 20, 3000);  // the world jumps sideways
-      if (F == PerMission / 2) Form.Settings.FHighGraphics = false;
-      if (F == PerMission / 2 + 3) Form.Settings.FHighGraphics = true;
+      if (F == PerMission / 3) StartShake(Form.State.Shake, Form.Frame().Clock, 20, 3000);  // the world jumps sideways
+      if (F == PerMission / 2) Form.State.Settings.FHighGraphics = false;
+      if (F == PerMission / 2 + 3) Form.State.Settings.FHighGraphics = true;
       // The water wraps within the run: its reset moves it unlike the terrain.
-      if (F == 5) Form.Scenery.FWaterY = 1190;
+      if (F == 5) Form.State.Scenery.FWaterY = 1190;
       FrameAndCompare(F, (F % Every == 0 || (F >= 5 && F <= 8) || F == PerMission / 2 + 3) ? 1 : Every);
       if (HasFatalFailure()) return;
       Clock.Advance(100);
-      Form.Player.FHealth = 100;  // the plane stays alive: play goes on
+      Form.State.Mission.Player.FHealth = 100;  // the plane stays alive: play goes on
     }
   }
   EXPECT_EQ(Frames, 6 * PerMission);

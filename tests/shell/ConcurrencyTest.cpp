@@ -72,10 +72,10 @@ TEST_F(ConcurrencyTest, HandlersAndFramesOnTwoThreads) {
 
   EXPECT_GT(Frames, 5u);
   EXPECT_EQ(Form.Timer(), nullptr);
-  EXPECT_TRUE(Form.Flow.FMode >= 0 && Form.Flow.FMode <= 2);
+  EXPECT_TRUE(Form.State.Flow.FMode >= 0 && Form.State.Flow.FMode <= 2);
   // Game frames ran: only the HUD raises a gun's icon, and nothing lowers them all.
   int32_t Lift = 0;
-  for (const TGun& Gun : Form.Player.FGuns) Lift = std::max(Lift, Gun.IconLift);
+  for (const TGun& Gun : Form.State.Pilot.FGuns) Lift = std::max(Lift, Gun.IconLift);
   EXPECT_GT(Lift, 0) << "no game frame ran";
 }
 

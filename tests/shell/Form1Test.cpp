@@ -61,19 +61,19 @@ class FormTest : public ::testing::Test, public test::TFormRig {
 
 TEST_F(FormTest, StartUpWithoutConfigUsesDefaults) {
   Create();
-  EXPECT_EQ(Form.Flow.FMode, mdIntro);
-  EXPECT_EQ(Form.Runner.FLaunchCursor, -1);
+  EXPECT_EQ(Form.State.Flow.FMode, mdIntro);
+  EXPECT_EQ(Form.State.Mission.Runner.FLaunchCursor, -1);
   EXPECT_TRUE(Window.CursorHidden);
-  EXPECT_EQ(Form.Settings.FVolume, 100);
-  EXPECT_FALSE(Form.Settings.FMute);
-  EXPECT_FALSE(Form.Settings.FFullScreen);
-  EXPECT_TRUE(Form.Settings.FHighGraphics);
-  EXPECT_EQ(Form.Settings.FProfile, 1);
-  EXPECT_EQ(Form.Settings.FProgress, 0);
-  EXPECT_EQ(Form.Scenery.FCloudAlpha, 50);
-  EXPECT_EQ(Form.Scenery.FCloudAlphaRange, 50);
-  EXPECT_EQ(Form.Scenery.FTerrainCount, 25);
-  EXPECT_EQ(Form.Scenery.FTerrainKind, 0);
+  EXPECT_EQ(Form.State.Settings.FVolume, 100);
+  EXPECT_FALSE(Form.State.Settings.FMute);
+  EXPECT_FALSE(Form.State.Settings.FFullScreen);
+  EXPECT_TRUE(Form.State.Settings.FHighGraphics);
+  EXPECT_EQ(Form.State.Settings.FProfile, 1);
+  EXPECT_EQ(Form.State.Settings.FProgress, 0);
+  EXPECT_EQ(Form.State.Scenery.FCloudAlpha, 50);
+  EXPECT_EQ(Form.State.Scenery.FCloudAlphaRange, 50);
+  EXPECT_EQ(Form.State.Scenery.FTerrainCount, 25);
+  EXPECT_EQ(Form.State.Scenery.FTerrainKind, 0);
   EXPECT_EQ(Form.Ini()->FileName(), Dir.Path() + "/config.ini");
   ASSERT_NE(Form.Timer(), nullptr);
   EXPECT_EQ(Form.Timer()->Interval(), 1u);
@@ -83,19 +83,19 @@ TEST_F(FormTest, StartUpWithoutConfigUsesDefaults) {
 TEST_F(FormTest, StartUpReadsTheCurrentProfilesProgress) {
   Dir.Write("config.ini", "[profili]\nprofils=3\n[prof3]\nhowfar=2\n[prof1]\nhowfar=4\n");
   Create();
-  EXPECT_EQ(Form.Settings.FProfile, 3);
-  EXPECT_EQ(Form.Settings.FProgress, 2);
+  EXPECT_EQ(Form.State.Settings.FProfile, 3);
+  EXPECT_EQ(Form.State.Settings.FProgress, 2);
 }
 
 TEST_F(FormTest, FrameGateNeedsMoreThan34Milliseconds) {
   Create();
   ASSERT_TRUE(FrameNow());
-  const uint32_t T = Form.Flow.FLastFrameTick;
+  const uint32_t T = Form.State.Flow.FLastFrameTick;
   Clock.Set(T + 34);
   EXPECT_FALSE(Frame());
   Clock.Set(T + 35);
   EXPECT_TRUE(Frame());
-  EXPECT_EQ(Form.Flow.FLastFrameTick, T + 35);
+  EXPECT_EQ(Form.State.Flow.FLastFrameTick, T + 35);
 }
 
 TEST_F(FormTest, IntroShowsSplashThenLogoThenTheMenu) {
@@ -117,10 +117,10 @@ TEST_F(FormTest, IntroShowsSplashThenLogoThenTheMenu) {
     ASSERT_TRUE(List) << S.At;
     EXPECT_EQ(Slots(*List), S.Slots) << S.At;
     EXPECT_EQ(List->ClearColor, 0xFFFFFFFFu);
-    EXPECT_EQ(Form.Flow.FMode, S.Mode) << S.At;
+    EXPECT_EQ(Form.State.Flow.FMode, S.Mode) << S.At;
   }
-  EXPECT_EQ(Form.Flow.FScreen, scMain);
-  EXPECT_EQ(Form.Flow.FIntroStart, Start);
+  EXPECT_EQ(Form.State.Flow.FScreen, scMain);
+  EXPECT_EQ(Form.State.Flow.FIntroStart, Start);
 }
 
 TEST_F(FormTest, IntroTextureDrawIsWholeOpaqueAtTheOrigin) {
@@ -147,7 +147,7 @@ TEST_F(FormEarlyBootTest, IntroRunsFromTickZeroWhenTheSystemIsYoung) {
   const auto List = FrameNow();  // 5000 ms since tick 0: the logo already
   ASSERT_TRUE(List);
   EXPECT_EQ(Slots(*List), (std::vector<int32_t>{11}));
-  EXPECT_EQ(Form.Flow.FIntroStart, 0u);
+  EXPECT_EQ(Form.State.Flow.FIntroStart, 0u);
 }
 
 class FormWrapTest : public FormTest {
@@ -158,7 +158,7 @@ class FormWrapTest : public FormTest {
 TEST_F(FormWrapTest, FramesKeepTheirSpacingAcrossTheWrap) {
   Create();
   ASSERT_TRUE(FrameNow());
-  const uint32_t T = Form.Flow.FLastFrameTick;  // 2^32 - 21
+  const uint32_t T = Form.State.Flow.FLastFrameTick;  // 2^32 - 21
   int Drawn = 0;
   for (uint32_t Ms = 1; Ms <= 140; ++Ms) {
     Clock.Set(T + Ms);
@@ -190,64 +190,64 @@ TEST_F(FormTest, EscapeTable) {
   };
   Create();
   for (const Case& C : Cases) {
-    Form.Flow.FMode = C.Mode;
-    Form.Flow.FPaused = C.Paused;
-    Form.Flow.FScreen = C.Screen;
-    Form.Flow.FStopped = false;
+    Form.State.Flow.FMode = C.Mode;
+    Form.State.Flow.FPaused = C.Paused;
+    Form.State.Flow.FScreen = C.Screen;
+    Form.State.Flow.FStopped = false;
     const int Closes = Window.CloseRequests;
     Form.FormKeyDown(VK_ESCAPE, 0);
-    EXPECT_EQ(Form.Flow.FMode, C.ModeAfter) << C.Mode << C.Paused;
-    EXPECT_EQ(Form.Flow.FPaused, C.PausedAfter) << C.Mode << C.Paused;
-    EXPECT_EQ(Form.Flow.FScreen, C.ScreenAfter) << C.Mode << C.Paused;
-    EXPECT_EQ(Form.Flow.FStopped, C.Stopped) << C.Mode << C.Paused;
+    EXPECT_EQ(Form.State.Flow.FMode, C.ModeAfter) << C.Mode << C.Paused;
+    EXPECT_EQ(Form.State.Flow.FPaused, C.PausedAfter) << C.Mode << C.Paused;
+    EXPECT_EQ(Form.State.Flow.FScreen, C.ScreenAfter) << C.Mode << C.Paused;
+    EXPECT_EQ(Form.State.Flow.FStopped, C.Stopped) << C.Mode << C.Paused;
     EXPECT_EQ(Window.CloseRequests - Closes, C.Stopped ? 1 : 0);
   }
 }
 
 TEST_F(FormTest, OtherKeysDoNothing) {
   Create();
-  Form.Flow.FMode = mdMenus;
+  Form.State.Flow.FMode = mdMenus;
   Form.FormKeyDown(VK_RETURN, 0);
   Form.FormKeyDown('Q', 0);
-  EXPECT_FALSE(Form.Flow.FStopped);
+  EXPECT_FALSE(Form.State.Flow.FStopped);
   EXPECT_EQ(Window.CloseRequests, 0);
 }
 
 TEST_F(FormTest, StoppedProgramDrawsNoFrame) {
   Create();
-  Form.Flow.FMode = mdMenus;
+  Form.State.Flow.FMode = mdMenus;
   Form.FormKeyDown(VK_ESCAPE, 0);
   EXPECT_FALSE(FrameNow());
 }
 
 TEST_F(FormTest, LosingFocusDuringPlayPausesIntoTheMainMenu) {
   Create();
-  Form.Flow.FMode = mdGame;
-  Form.Flow.FScreen = 4;
+  Form.State.Flow.FMode = mdGame;
+  Form.State.Flow.FScreen = 4;
   ASSERT_TRUE(FrameNow());  // active: the game frame runs
-  EXPECT_EQ(Form.Flow.FMode, mdGame);
+  EXPECT_EQ(Form.State.Flow.FMode, mdGame);
 
   Window.FActive = false;
-  const uint32_t Last = Form.Flow.FLastFrameTick;
+  const uint32_t Last = Form.State.Flow.FLastFrameTick;
   Clock.Advance(35);
   EXPECT_FALSE(Frame());  // this frame is dropped; the screen keeps its picture
-  EXPECT_TRUE(Form.Flow.FPaused);
-  EXPECT_EQ(Form.Flow.FMode, mdMenus);
-  EXPECT_EQ(Form.Flow.FScreen, scMain);
-  EXPECT_EQ(Form.Flow.FLastFrameTick, Last);
+  EXPECT_TRUE(Form.State.Flow.FPaused);
+  EXPECT_EQ(Form.State.Flow.FMode, mdMenus);
+  EXPECT_EQ(Form.State.Flow.FScreen, scMain);
+  EXPECT_EQ(Form.State.Flow.FLastFrameTick, Last);
   Clock.Advance(1);
   EXPECT_TRUE(Frame());  // the menu draws at the next call
 
   Window.FActive = true;
   Form.FormKeyDown(VK_ESCAPE, 0);  // continue
-  EXPECT_EQ(Form.Flow.FMode, mdGame);
-  EXPECT_FALSE(Form.Flow.FPaused);
+  EXPECT_EQ(Form.State.Flow.FMode, mdGame);
+  EXPECT_FALSE(Form.State.Flow.FPaused);
 }
 
 TEST_F(FormTest, InputIsPolledAtDrawnFramesOnly) {
   Create();
   Window.Held = {keyLeft};
-  Form.Flow.FLastFrameTick = Clock.TickCount();
+  Form.State.Flow.FLastFrameTick = Clock.TickCount();
   Clock.Advance(10);
   Form.DoFrame(nullptr);  // inside the gate: nothing polled
   EXPECT_FALSE(Input.State(isLeft));
@@ -281,7 +281,7 @@ TEST_F(FormTest, TheTimerSleepsBetweenFramesAndWakesWhenOneIsDue) {
   for (int Frame = 1; Frame <= 20; ++Frame) {
     for (int Ms = 0; Ms < 35; ++Ms) {
       EXPECT_EQ(Frames.Published(), static_cast<uint64_t>(Frame)) << Frame << " +" << Ms;
-      EXPECT_EQ(Form.Flow.FLastFrameTick + 35 - Clock.TickCount(), static_cast<uint32_t>(35 - Ms));
+      EXPECT_EQ(Form.State.Flow.FLastFrameTick + 35 - Clock.TickCount(), static_cast<uint32_t>(35 - Ms));
       Clock.Advance(1);
       ASSERT_TRUE(Clock.WaitUntilIdle());
     }
@@ -365,7 +365,7 @@ TEST_F(FormTest, MissingPackageStopsStartUpBeforeTheRenderer) {
   } catch (const std::exception& Error) {
     EXPECT_STREQ(Error.what(), "Package File does not exist.");
   }
-  EXPECT_EQ(Form.Settings.FVolume, 100);  // the steps before it ran
+  EXPECT_EQ(Form.State.Settings.FVolume, 100);  // the steps before it ran
   EXPECT_EQ(Display.Created, 0);
   EXPECT_EQ(Form.Sprites(), nullptr);
   EXPECT_EQ(Form.Timer(), nullptr);

@@ -38,16 +38,16 @@ TEST(FormPlaces, ConfigBesideTheProgramAndPackageInTheCurrentDirectory) {
   P.Current.Write("config.ini", CurrentConfig);
   P.Form.FormCreate();
   P.Form.Timer()->SetEnabled(false);
-  EXPECT_EQ(P.Form.Settings.FProfile, 2) << "the profile was not read beside the program";
-  EXPECT_EQ(P.Form.Settings.FProgress, 3);
+  EXPECT_EQ(P.Form.State.Settings.FProfile, 2) << "the profile was not read beside the program";
+  EXPECT_EQ(P.Form.State.Settings.FProgress, 3);
 
   // The third row of the profile screen.
-  P.Form.Flow.FMode = mdMenus;
-  P.Form.Flow.FScreen = scProfiles;
+  P.Form.State.Flow.FMode = mdMenus;
+  P.Form.State.Flow.FScreen = scProfiles;
   P.Form.FormMouseMove({}, 500, 230);
   P.Form.FormMouseUp(TMouseButton::mbLeft, {}, 500, 230);
-  ASSERT_EQ(P.Form.Settings.FProfile, 3);
-  EXPECT_EQ(P.Form.Settings.FProgress, 1);
+  ASSERT_EQ(P.Form.State.Settings.FProfile, 3);
+  EXPECT_EQ(P.Form.State.Settings.FProgress, 1);
   EXPECT_EQ(TIniFile(P.Program.File("config.ini")).ReadString("profili", "profils", "-"), "3")
       << "the choice was not written beside the program";
   EXPECT_EQ(P.Current.Read("config.ini"), CurrentConfig) << "the current directory's config.ini changed";
@@ -58,11 +58,11 @@ TEST(FormPlaces, ConfigIsCreatedBesideTheProgram) {
   test::TGamePackage().Write(P.Current.File("paka.pak"));
   P.Form.FormCreate();
   P.Form.Timer()->SetEnabled(false);
-  P.Form.Flow.FMode = mdMenus;
-  P.Form.Flow.FScreen = scProfiles;
+  P.Form.State.Flow.FMode = mdMenus;
+  P.Form.State.Flow.FScreen = scProfiles;
   P.Form.FormMouseMove({}, 500, 210);
   P.Form.FormMouseUp(TMouseButton::mbLeft, {}, 500, 210);
-  ASSERT_EQ(P.Form.Settings.FProfile, 2);
+  ASSERT_EQ(P.Form.State.Settings.FProfile, 2);
   EXPECT_EQ(TIniFile(P.Program.File("config.ini")).ReadString("profili", "profils", "-"), "2");
   EXPECT_FALSE(std::filesystem::exists(P.Current.File("config.ini")))
       << "config.ini was written to the current directory";

@@ -36,11 +36,11 @@ void Create(TFormRig& R) {
 
 // The launch as the mission start screen's button makes it.
 void Launch(TFormRig& R, int32_t Mission, uint32_t Seed) {
-  R.Form.FRandom.SetSeed(Seed);
-  R.Form.Score.FSpecialCount = 1;
-  R.Form.Flow.FMode = mdMenus;
-  R.Form.Flow.FScreen = scMissionStart;
-  R.Form.Menus.FChosenMission = Mission;
+  R.Form.State.Random.SetSeed(Seed);
+  R.Form.State.Score.FSpecialCount = 1;
+  R.Form.State.Flow.FMode = mdMenus;
+  R.Form.State.Flow.FScreen = scMissionStart;
+  R.Form.State.Menus.FChosenMission = Mission;
   R.Form.FormMouseMove(0, 700, 560);
   R.Form.FormMouseUp(TMouseButton::mbLeft, 0, 700, 560);
 }
@@ -49,7 +49,7 @@ void Launch(TFormRig& R, int32_t Mission, uint32_t Seed) {
 // frame Script may hold keys or call handlers; the plane flies left and right and fires.
 void Fly(TFormRig& R, int Frames, const std::function<void(int)>& Script = {}) {
   int Drawn = 0;
-  uint32_t Last = R.Form.Flow.FLastFrameTick;
+  uint32_t Last = R.Form.State.Flow.FLastFrameTick;
   while (Drawn < Frames) {
     R.Clock.Advance(Drawn % 7 == 3 ? 2 : 1);
     if (R.Clock.TickCount() - Last > 34) {
@@ -58,8 +58,8 @@ void Fly(TFormRig& R, int Frames, const std::function<void(int)>& Script = {}) {
       if (Script) Script(Drawn);
     }
     R.Form.DoFrame(nullptr);
-    if (R.Form.Flow.FLastFrameTick != Last) {
-      Last = R.Form.Flow.FLastFrameTick;
+    if (R.Form.State.Flow.FLastFrameTick != Last) {
+      Last = R.Form.State.Flow.FLastFrameTick;
       ++Drawn;
     }
   }
@@ -84,7 +84,7 @@ void ExitThroughMenu(TFormRig& R) {
 
 std::vector<uint8_t> State(const TForm1& Form) {
   std::vector<uint8_t> Out;
-  WriteGameState(Form, Out);
+  WriteGameState(Form.State, Out);
   return Out;
 }
 
@@ -97,7 +97,7 @@ TPlayed Play(const TReplayFile& File, const std::function<void(TForm1&)>& Tamper
   TFormRig R(5);
   R.Form.Tape().StartPlayback(DecodeDigests(File));
   Create(R);
-  ReadGameState(R.Form, File.Snapshot.data(), File.Snapshot.size());
+  ReadGameState(R.Form.State, File.Snapshot.data(), File.Snapshot.size());
   if (Tamper) Tamper(R.Form);
   for (const TTapeItem& Item : DecodeTape(File)) R.Form.Tape().Play(R.Form, Item);
   TPlayed Out{R.Form.Tape().Result(), DigestOf(State(R.Form))};
@@ -161,14 +161,14 @@ TEST_F(ReplayTest, PlaybackReproducesEveryFrameAndTheEnd) {
 
 TEST_F(ReplayTest, AMismatchNamesTheFrameAndTheParts) {
   const TReplayFile File = Record(0, 120);
-  const TPlayed P = Play(File, [](TForm1& F) { F.Player.FPlayerX += 1; });
+  const TPlayed P = Play(File, [](TForm1& F) { F.State.Mission.Player.FPlayerX += 1; });
   EXPECT_EQ(P.Result.FirstMismatch, 0);
   EXPECT_NE(std::find(P.Result.Parts.begin(), P.Result.Parts.end(), sgPlayer), P.Result.Parts.end());
   EXPECT_NE(std::find(P.Result.Parts.begin(), P.Result.Parts.end(), kDigestDraw), P.Result.Parts.end());
   EXPECT_NE(P.EndDigest, File.EndDigest);
 
   // A generator one step off shows first in the random group.
-  const TPlayed Q = Play(File, [](TForm1& F) { F.FRandom.SetSeed(F.FRandom.Seed() + 1); });
+  const TPlayed Q = Play(File, [](TForm1& F) { F.State.Random.SetSeed(F.State.Random.Seed() + 1); });
   EXPECT_EQ(Q.Result.FirstMismatch, 0);
   EXPECT_NE(std::find(Q.Result.Parts.begin(), Q.Result.Parts.end(), sgRandom), Q.Result.Parts.end());
 }
@@ -187,7 +187,7 @@ TEST_F(ReplayTest, HowTheMissionEndedIsRecorded) {
   };
   // Health set by hand is no outside reading: the launch state is changed the same way
   // on both sides, right after the launch.
-  const auto Doom = [](TForm1& F) { F.Player.FHealth = -1; };
+  const auto Doom = [](TForm1& F) { F.State.Mission.Player.FHealth = -1; };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     std::vector<TReplayFile> Files;
@@ -242,16 +242,16 @@ TEST_F(ReplayTest, ANoticeInPlayWaitsForTheTickerAndReplays) {
   EXPECT_EQ(State(R.Form), InMenus);
   Launch(R, 2, 5);
   Fly(R, 20);
-  const std::string Radio = R.Form.Hud.FInfoText;  // the mission's first radio text
-  const uint32_t RadioTick = R.Form.Hud.FInfoTick;
+  const std::string Radio = R.Form.State.Hud.FInfoText;  // the mission's first radio text
+  const uint32_t RadioTick = R.Form.State.Hud.FInfoTick;
   ASSERT_FALSE(Radio.empty());
   ASSERT_LT(R.Clock.TickCount() - RadioTick, 3000u);
   const std::string Notice = ScreenshotNotice("/home/p/.config/korvala/screenshots/2026-12-12_23-01-02.png", "");
   const std::string Second = ScreenshotNotice("", "disk full");
   R.Form.FormNotice(Notice);
   R.Form.FormNotice(Second);
-  EXPECT_EQ(R.Form.Hud.FInfoText, Radio) << "the radio text is not cut";
-  EXPECT_EQ(R.Form.Hud.FInfoTick, RadioTick);
+  EXPECT_EQ(R.Form.State.Hud.FInfoText, Radio) << "the radio text is not cut";
+  EXPECT_EQ(R.Form.State.Hud.FInfoTick, RadioTick);
 
   // Frame by frame, every change of the ticker: no notice replaces a text before its
   // three seconds are over, and each notice is shown for its three seconds in the end,
@@ -263,7 +263,7 @@ TEST_F(ReplayTest, ANoticeInPlayWaitsForTheTickerAndReplays) {
   std::vector<TShown> Shown{{Radio, RadioTick}};
   for (int Frame = 0; Frame < 500; ++Frame) {
     Fly(R, 1);
-    if (R.Form.Hud.FInfoTick != Shown.back().Tick) Shown.push_back({R.Form.Hud.FInfoText, R.Form.Hud.FInfoTick});
+    if (R.Form.State.Hud.FInfoTick != Shown.back().Tick) Shown.push_back({R.Form.State.Hud.FInfoText, R.Form.State.Hud.FInfoTick});
   }
   const auto IsNotice = [&](const std::string& T) { return T == Notice || T == Second; };
   std::vector<std::string> Whole;  // notices that had their time, in order
@@ -305,13 +305,13 @@ TEST_F(ReplayTest, ANoticeInPlayWaitsForTheTickerAndReplays) {
   TFormRig Q(5);
   Q.Form.Tape().StartPlayback(DecodeDigests(Files[0]));
   Create(Q);
-  ReadGameState(Q.Form, Files[0].Snapshot.data(), Files[0].Snapshot.size());
+  ReadGameState(Q.Form.State, Files[0].Snapshot.data(), Files[0].Snapshot.size());
   for (const TTapeItem& I : Kept) {
     Q.Form.Tape().Play(Q.Form, I);
     Q.Form.FormNotice("live");
   }
   EXPECT_EQ(Q.Form.Tape().Result().FirstMismatch, FramesBeforeNotice);
-  EXPECT_NE(Q.Form.Hud.FInfoText, "live");
+  EXPECT_NE(Q.Form.State.Hud.FInfoText, "live");
   Q.Form.FormDestroy();
 
   // A file of the first format cannot hold a notice.
@@ -328,28 +328,28 @@ TEST_F(ReplayTest, ANoticeOnAFreeTickerShowsAtOnceAndAHeldOneEndsWithTheMission)
   Create(R);
   Launch(R, 2, 5);
   Fly(R, 20);
-  R.Form.Hud.FInfoTick = R.Clock.TickCount() - 3000;  // the radio text has had its time
+  R.Form.State.Hud.FInfoTick = R.Clock.TickCount() - 3000;  // the radio text has had its time
   R.Form.FormNotice("at once");
-  EXPECT_EQ(R.Form.Hud.FInfoText, "at once");
-  EXPECT_EQ(R.Form.Hud.FInfoTick, R.Clock.TickCount());
+  EXPECT_EQ(R.Form.State.Hud.FInfoText, "at once");
+  EXPECT_EQ(R.Form.State.Hud.FInfoTick, R.Clock.TickCount());
 
   R.Form.FormNotice("held over the pause");
   R.Form.FormKeyDown(VK_ESCAPE, 0);
   R.Clock.Advance(5000);
   R.Form.DoFrame(nullptr);  // the menu
-  EXPECT_EQ(R.Form.Hud.FInfoText, "at once");
+  EXPECT_EQ(R.Form.State.Hud.FInfoText, "at once");
   R.Form.FormKeyDown(VK_ESCAPE, 0);  // goes on
   Fly(R, 1);
-  EXPECT_EQ(R.Form.Hud.FInfoText, "held over the pause");
+  EXPECT_EQ(R.Form.State.Hud.FInfoText, "held over the pause");
 
   R.Form.FormNotice("never shown");  // behind the text just shown
-  R.Form.Flow.FMode = mdMenus;  // the mission ends into the statistics
-  R.Form.Flow.FScreen = scStatistics;
+  R.Form.State.Flow.FMode = mdMenus;  // the mission ends into the statistics
+  R.Form.State.Flow.FScreen = scStatistics;
   Fly(R, 1);
-  R.Form.Flow.FMode = mdGame;  // had it been kept, it would show within these frames
+  R.Form.State.Flow.FMode = mdGame;  // had it been kept, it would show within these frames
   for (int Frame = 0; Frame < 300; ++Frame) {
     Fly(R, 1);
-    ASSERT_NE(R.Form.Hud.FInfoText, "never shown") << "frame " << Frame;
+    ASSERT_NE(R.Form.State.Hud.FInfoText, "never shown") << "frame " << Frame;
   }
   R.Form.FormDestroy();
 }
@@ -362,13 +362,13 @@ TEST_F(ReplayTest, ANoticeInTheMenusIsDropped) {
   Create(R);
   const auto NeverShown = [&](const std::string& Text) {
     for (int Frame = 0; Frame < 150; ++Frame) {
-      R.Form.Hud.FInfoTick = R.Clock.TickCount() - 3000;  // the ticker free at every frame
+      R.Form.State.Hud.FInfoTick = R.Clock.TickCount() - 3000;  // the ticker free at every frame
       Fly(R, 1);
-      ASSERT_NE(R.Form.Hud.FInfoText, Text) << "frame " << Frame;
+      ASSERT_NE(R.Form.State.Hud.FInfoText, Text) << "frame " << Frame;
     }
   };
   R.Form.FormNotice("before any mission");
-  EXPECT_EQ(R.Form.Hud.FInfoText, "");
+  EXPECT_EQ(R.Form.State.Hud.FInfoText, "");
   Launch(R, 2, 5);
   NeverShown("before any mission");
 
@@ -376,12 +376,12 @@ TEST_F(ReplayTest, ANoticeInTheMenusIsDropped) {
   R.Form.FormNotice("in the pause menu");
   R.Clock.Advance(5000);
   R.Form.DoFrame(nullptr);
-  EXPECT_NE(R.Form.Hud.FInfoText, "in the pause menu");
+  EXPECT_NE(R.Form.State.Hud.FInfoText, "in the pause menu");
   R.Form.FormKeyDown(VK_ESCAPE, 0);  // goes on
   NeverShown("in the pause menu");
 
-  R.Form.Flow.FMode = mdMenus;  // the mission ends into the statistics
-  R.Form.Flow.FScreen = scStatistics;
+  R.Form.State.Flow.FMode = mdMenus;  // the mission ends into the statistics
+  R.Form.State.Flow.FScreen = scStatistics;
   R.Form.FormNotice("on the statistics");
   R.Clock.Advance(5000);
   R.Form.DoFrame(nullptr);
@@ -406,11 +406,11 @@ class GameStateTest : public test::TFormFixture {
       Window.Held = {keySpace, keyLeft};
       Frame();
     }
-    Form.Hostiles.FEnemies.emplace_back().VX = 0.25;
-    Form.Hostiles.FEnemyShots.emplace_back();
-    Form.Hostiles.FBonuses.emplace_back();
-    Form.Effects.FDebris.emplace_back();
-    Form.Effects.FExplosions.emplace_back();
+    Form.State.Mission.Hostiles.FEnemies.emplace_back().VX = 0.25;
+    Form.State.Mission.Hostiles.FEnemyShots.emplace_back();
+    Form.State.Mission.Hostiles.FBonuses.emplace_back();
+    Form.State.Mission.Effects.FDebris.emplace_back();
+    Form.State.Mission.Effects.FExplosions.emplace_back();
   }
 };
 
@@ -420,11 +420,11 @@ TEST_F(GameStateTest, StreamReadsBackIntoAnotherFormExactly) {
   TFormRig Other;
   Other.Form.FormCreate();
   Other.Form.Timer()->SetEnabled(false);
-  ReadGameState(Other.Form, Stream.data(), Stream.size());
+  ReadGameState(Other.Form.State, Stream.data(), Stream.size());
   EXPECT_EQ(State(Other.Form), Stream);
-  EXPECT_EQ(Other.Form.FRandom.Seed(), Form.FRandom.Seed());
-  EXPECT_EQ(Other.Form.Campaign.FMissions[4][0].Started, true);
-  EXPECT_EQ(SettingsOfState(Stream.data(), Stream.size()).FHighGraphics, Form.Settings.FHighGraphics);
+  EXPECT_EQ(Other.Form.State.Random.Seed(), Form.State.Random.Seed());
+  EXPECT_EQ(Other.Form.State.Campaign.FMissions[4][0].Started, true);
+  EXPECT_EQ(SettingsOfState(Stream.data(), Stream.size()).FHighGraphics, Form.State.Settings.FHighGraphics);
 }
 
 TEST_F(GameStateTest, EachFieldChangesTheDigestOfItsOwnGroupOnly) {
@@ -434,37 +434,37 @@ TEST_F(GameStateTest, EachFieldChangesTheDigestOfItsOwnGroupOnly) {
     std::function<void(TForm1&)> Change;
   };
   const TCase Cases[] = {
-      {sgModes, [](TForm1& F) { F.Flow.FLastFrameTick += 1; }},
-      {sgMenus, [](TForm1& F) { F.Menus.FMouseY += 1; }},
-      {sgSettings, [](TForm1& F) { F.Settings.FProgress += 1; }},
-      {sgRunner, [](TForm1& F) { F.Runner.FSpawnQueue.push_back(0); }},
-      {sgRunner, [](TForm1& F) { F.Campaign.FMissions[5].back().Started = true; }},
-      {sgScenery, [](TForm1& F) { F.Scenery.FTerrain[100].Angle += 1; }},
-      {sgScenery, [](TForm1& F) { F.Scenery.FClouds[0].Alpha += 1; }},
-      {sgShake, [](TForm1& F) { F.Shake.FShakeOffset += 1; }},
-      {sgPlayer, [](TForm1& F) { F.Player.FPlayerVY += 1; }},
-      {sgGuns, [](TForm1& F) { F.Player.FGuns[4].Ammo -= 1; }},
-      {sgShots, [](TForm1& F) { F.Player.FShots.back().Trail = !F.Player.FShots.back().Trail; }},
-      {sgEnemies, [](TForm1& F) { F.Hostiles.FEnemies.back().VX = 0.5; }},
-      {sgEnemyShots, [](TForm1& F) { F.Hostiles.FEnemyShots.back().Frame += 1; }},
-      {sgBonuses, [](TForm1& F) { F.Hostiles.FBonuses.back().Taken = true; }},
-      {sgEffects, [](TForm1& F) { F.Effects.FDebris.back().StartTick += 1; }},
-      {sgEffects, [](TForm1& F) { F.Effects.FExplosions.pop_back(); }},
-      {sgCounters, [](TForm1& F) { F.Hud.FInfoText += "!"; }},
-      {sgRandom, [](TForm1& F) { F.FRandom.Random(10); }},
+      {sgModes, [](TForm1& F) { F.State.Flow.FLastFrameTick += 1; }},
+      {sgMenus, [](TForm1& F) { F.State.Menus.FMouseY += 1; }},
+      {sgSettings, [](TForm1& F) { F.State.Settings.FProgress += 1; }},
+      {sgRunner, [](TForm1& F) { F.State.Mission.Runner.FSpawnQueue.push_back(0); }},
+      {sgRunner, [](TForm1& F) { F.State.Campaign.FMissions[5].back().Started = true; }},
+      {sgScenery, [](TForm1& F) { F.State.Scenery.FTerrain[100].Angle += 1; }},
+      {sgScenery, [](TForm1& F) { F.State.Scenery.FClouds[0].Alpha += 1; }},
+      {sgShake, [](TForm1& F) { F.State.Shake.FShakeOffset += 1; }},
+      {sgPlayer, [](TForm1& F) { F.State.Mission.Player.FPlayerVY += 1; }},
+      {sgGuns, [](TForm1& F) { F.State.Pilot.FGuns[4].Ammo -= 1; }},
+      {sgShots, [](TForm1& F) { F.State.Mission.Player.FShots.back().Trail = !F.State.Mission.Player.FShots.back().Trail; }},
+      {sgEnemies, [](TForm1& F) { F.State.Mission.Hostiles.FEnemies.back().VX = 0.5; }},
+      {sgEnemyShots, [](TForm1& F) { F.State.Mission.Hostiles.FEnemyShots.back().Frame += 1; }},
+      {sgBonuses, [](TForm1& F) { F.State.Mission.Hostiles.FBonuses.back().Taken = true; }},
+      {sgEffects, [](TForm1& F) { F.State.Mission.Effects.FDebris.back().StartTick += 1; }},
+      {sgEffects, [](TForm1& F) { F.State.Mission.Effects.FExplosions.pop_back(); }},
+      {sgCounters, [](TForm1& F) { F.State.Hud.FInfoText += "!"; }},
+      {sgRandom, [](TForm1& F) { F.State.Random.Random(10); }},
   };
   TGroupDigests Before;
-  DigestGameState(Form, Before);
+  DigestGameState(Form.State, Before);
   const std::vector<uint8_t> Stream = State(Form);
   for (const TCase& C : Cases) {
     SCOPED_TRACE(StateGroupName(C.Group));
     TFormRig Copy;
     Copy.Form.FormCreate();
     Copy.Form.Timer()->SetEnabled(false);
-    ReadGameState(Copy.Form, Stream.data(), Stream.size());
+    ReadGameState(Copy.Form.State, Stream.data(), Stream.size());
     C.Change(Copy.Form);
     TGroupDigests After;
-    DigestGameState(Copy.Form, After);
+    DigestGameState(Copy.Form.State, After);
     for (int g = 0; g < sgStateGroups; ++g) EXPECT_EQ(Before[g] != After[g], g == C.Group) << StateGroupName(g);
     EXPECT_NE(DigestOf(State(Copy.Form)), DigestOf(Stream));
   }
@@ -477,21 +477,21 @@ TEST_F(GameStateTest, MalformedStreamsAreRejectedWithoutTrustingALength) {
   Other.Form.FormCreate();
   Other.Form.Timer()->SetEnabled(false);
   for (size_t Cut = 0; Cut < Stream.size(); Cut += 7) {
-    EXPECT_THROW(ReadGameState(Other.Form, Stream.data(), Cut), TReplayError) << Cut;
+    EXPECT_THROW(ReadGameState(Other.Form.State, Stream.data(), Cut), TReplayError) << Cut;
   }
   std::vector<uint8_t> Long = Stream;
   Long.push_back(0);
-  EXPECT_THROW(ReadGameState(Other.Form, Long.data(), Long.size()), TReplayError);
+  EXPECT_THROW(ReadGameState(Other.Form.State, Long.data(), Long.size()), TReplayError);
   // The shots group's list length made huge: refused before anything is allocated.
   std::vector<uint8_t> Huge = Stream;
   size_t At = 0;
   for (int g = 0; g < sgShots; ++g) At += 5 + (Huge[At + 1] | Huge[At + 2] << 8 | Huge[At + 3] << 16 | Huge[At + 4] << 24);
   ASSERT_EQ(Huge[At], sgShots);
   for (int i = 0; i < 4; ++i) Huge[At + 5 + i] = 0xFF;
-  EXPECT_THROW(ReadGameState(Other.Form, Huge.data(), Huge.size()), TReplayError);
+  EXPECT_THROW(ReadGameState(Other.Form.State, Huge.data(), Huge.size()), TReplayError);
   std::vector<uint8_t> Order = Stream;
   Order[0] = sgMenus;
-  EXPECT_THROW(ReadGameState(Other.Form, Order.data(), Order.size()), TReplayError);
+  EXPECT_THROW(ReadGameState(Other.Form.State, Order.data(), Order.size()), TReplayError);
 }
 
 // ---- The file ----
@@ -694,10 +694,10 @@ TEST(ReplayWriterTest, TheKeepSettingOfConfigIni) {
       Launch(R, Mission, 3);
       Fly(R, 10);
       R.Form.FormKeyDown(VK_ESCAPE, 0);
-      R.Form.Flow.FPaused = false;  // as if the mission had ended: a new one may start
+      R.Form.State.Flow.FPaused = false;  // as if the mission had ended: a new one may start
       R.Clock.Advance(1000);   // another second, another name
     }
-    R.Form.Flow.FScreen = scProfiles;  // profile 2 chosen: written to config.ini
+    R.Form.State.Flow.FScreen = scProfiles;  // profile 2 chosen: written to config.ini
     R.Form.FormMouseMove(0, 500, 200);
     R.Form.FormMouseUp(TMouseButton::mbLeft, 0, 500, 200);
     R.Form.FormDestroy();

@@ -39,7 +39,7 @@ TEST(ScreenOverrides, FullScreenOptionWinsOverConfigForThisRunOnly) {
     const std::string Shown = std::string(Case.Config) + " override " +
                               (Case.FullScreen ? std::to_string(*Case.FullScreen) : std::string("none"));
     EXPECT_EQ(Display.LastFullScreen, Case.Expected) << Shown;
-    EXPECT_EQ(Form.Settings.FFullScreen, Case.Expected) << Shown;
+    EXPECT_EQ(Form.State.Settings.FFullScreen, Case.Expected) << Shown;
     EXPECT_EQ(Form.ScreenOverrides().Scale, 3) << "carried for the window";
     Form.FormDestroy();
     EXPECT_EQ(Rig.Dir.Read("config.ini"), Case.Config) << Shown;

@@ -56,7 +56,7 @@ inline std::vector<TDrawList> RecordedFrames(const std::string& Path, size_t Max
   Rig.Form.Tape().StartPlayback(DecodeDigests(File));
   Rig.Form.FormCreate();
   Rig.Form.Timer()->SetEnabled(false);
-  ReadGameState(Rig.Form, File.Snapshot.data(), File.Snapshot.size());
+  ReadGameState(Rig.Form.State, File.Snapshot.data(), File.Snapshot.size());
   for (const TTapeItem& Item : Items) {
     Rig.Form.Tape().Run(Rig.Form, Item);
     if (const TDrawList* List = Rig.Form.Sprites()->Frames().TakeNewest()) Lists.push_back(*List);

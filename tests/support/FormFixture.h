@@ -38,22 +38,38 @@ struct TFormRig {
   TForm1 Form{{Clock, Window, Input, Waves, nullptr, Dir.Path(), Dir.Path()}};
 
   // The next DoFrame draws: the frame gate opened as if a frame's time had passed.
-  void OpenFrameGate() { Form.Flow.FLastFrameTick = Clock.TickCount() - kFrameGap - 1; }
+  void OpenFrameGate() { Form.State.Flow.FLastFrameTick = Clock.TickCount() - kFrameGap - 1; }
 };
 
 // Stages of the game frame run on a form's state, as the form's game frame runs them.
 struct TFormStage {
-  static void RunEnemies(TForm1& F) { korvala::RunEnemies(F.Hostiles, F.Player, F.Effects, F.Shake, F.Scenery, F.Frame()); }
-  static void RunPlayerShots(TForm1& F) {
-    korvala::RunPlayerShots(F.Player, F.Hostiles, F.Effects, F.Score, F.Shake, F.Frame());
+  static void RunEnemies(TForm1& F) {
+    TGameState& G = F.State;
+    korvala::RunEnemies(G.Mission.Hostiles, G.Mission.Player, G.Mission.Effects, G.Shake, G.Scenery, F.Frame());
   }
-  static void RunEnemyShots(TForm1& F) { korvala::RunEnemyShots(F.Hostiles, F.Player, F.Shake, F.Scenery, F.Frame()); }
-  static void RunDebris(TForm1& F) { korvala::RunDebris(F.Effects, F.Shake, F.Frame()); }
-  static void RunBonuses(TForm1& F) { korvala::RunBonuses(F.Hostiles, F.Player, F.Score, F.Hud, F.Shake, F.Frame()); }
-  static void DrawPlayer(TForm1& F) { korvala::DrawPlayer(F.Player, F.Effects, F.Shake, F.Frame()); }
-  static void RunSmoke(TForm1& F) { korvala::RunSmoke(F.Effects, F.Shake, F.Frame()); }
-  static void RunExplosions(TForm1& F) { korvala::RunExplosions(F.Effects, F.Shake, F.Frame()); }
-  static void DrawHud(TForm1& F) { korvala::DrawHud(F.Player, F.Hud, F.Shake, F.Frame(), *F.FontEngine()); }
+  static void RunPlayerShots(TForm1& F) {
+    TGameState& G = F.State;
+    korvala::RunPlayerShots(G.Mission.Player, G.Pilot, G.Mission.Hostiles, G.Mission.Effects, G.Score, G.Shake,
+                            F.Frame());
+  }
+  static void RunEnemyShots(TForm1& F) {
+    TGameState& G = F.State;
+    korvala::RunEnemyShots(G.Mission.Hostiles, G.Mission.Player, G.Shake, G.Scenery, F.Frame());
+  }
+  static void RunDebris(TForm1& F) { korvala::RunDebris(F.State.Mission.Effects, F.State.Shake, F.Frame()); }
+  static void RunBonuses(TForm1& F) {
+    TGameState& G = F.State;
+    korvala::RunBonuses(G.Mission.Hostiles, G.Mission.Player, G.Score, G.Hud, G.Shake, F.Frame());
+  }
+  static void DrawPlayer(TForm1& F) {
+    korvala::DrawPlayer(F.State.Mission.Player, F.State.Mission.Effects, F.State.Shake, F.Frame());
+  }
+  static void RunSmoke(TForm1& F) { korvala::RunSmoke(F.State.Mission.Effects, F.State.Shake, F.Frame()); }
+  static void RunExplosions(TForm1& F) { korvala::RunExplosions(F.State.Mission.Effects, F.State.Shake, F.Frame()); }
+  static void DrawHud(TForm1& F) {
+    TGameState& G = F.State;
+    korvala::DrawHud(G.Mission.Player, G.Pilot, G.Hud, G.Shake, F.Frame(), *F.FontEngine());
+  }
 };
 
 class TFormFixture : public ::testing::Test, public TFormRig {
@@ -69,10 +85,10 @@ class TFormFixture : public ::testing::Test, public TFormRig {
   // Start-up, then mission Mission started as the launch button does, seed fixed.
   void StartGame(int32_t Mission = 0, const std::string& Config = "") {
     Create(Config);
-    Form.Flow.FMode = mdMenus;
-    Form.Menus.FChosenMission = Mission;
+    Form.State.Flow.FMode = mdMenus;
+    Form.State.Menus.FChosenMission = Mission;
     Form.StartMission();
-    Form.FRandom.SetSeed(12345);
+    Form.State.Random.SetSeed(12345);
   }
   // One drawn frame at the current tick (the frame gate opened by hand): its list.
   TDrawList Frame() {
@@ -98,13 +114,13 @@ class TFormFixture : public ::testing::Test, public TFormRig {
   // and already at its target height, so that it neither steers nor moves on its own;
   // its shot not due.
   TEnemy& AddPatrolling(int32_t Kind, double X, double Y) {
-    SpawnEnemy(Form.Hostiles, Form.FRandom, Kind);
-    TEnemy& E = Form.Hostiles.FEnemies.back();
+    SpawnEnemy(Form.State.Mission.Hostiles, Form.State.Random, Kind);
+    TEnemy& E = Form.State.Mission.Hostiles.FEnemies.back();
     E.X = X;
     E.Y = Y;
     E.Arrived = true;
     E.TargetY = static_cast<int32_t>(Y);
-    E.AimOffset = static_cast<int32_t>(Form.Player.FPlayerX - X);
+    E.AimOffset = static_cast<int32_t>(Form.State.Mission.Player.FPlayerX - X);
     E.LastShotTick = Clock.TickCount();
     return E;
   }

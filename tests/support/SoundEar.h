@@ -26,7 +26,7 @@ class TSoundEar {
   }
   // Ends the recording: the sound digest of each frame drawn since the ear was made.
   std::vector<uint32_t> Frames() {
-    FForm.Tape().Close(FForm);
+    FForm.Tape().Close(FForm.State);
     std::vector<uint32_t> Out;
     for (const TFrameDigest& D : DecodeDigests(*FFile)) Out.push_back(D[kDigestSound]);
     return Out;

@@ -40,35 +40,35 @@ class TPilotWindow final : public IFormWindow, public IKeySource {
   std::set<uint16_t> Held;
 };
 
-class TPilot {
+class TAutoPilot {
  public:
-  TPilot(TForm1& Form, TPilotWindow& Window, int Mission, bool Crash)
+  TAutoPilot(TForm1& Form, TPilotWindow& Window, int Mission, bool Crash)
       : F(Form), W(Window), FMission(Mission), FCrash(Crash) {}
 
   // Chooses the keys for the next frame, and sends the odd key or click.
   void Decide(int Frame) {
     W.Held.clear();
-    if (F.Flow.FMode != mdGame) {
+    if (F.State.Flow.FMode != mdGame) {
       Menus(Frame);
       return;
     }
     Script(Frame);
-    const int Px = F.Player.FPlayerX + 64;
-    const int Py = F.Player.FPlayerY;
+    const int Px = F.State.Mission.Player.FPlayerX + 64;
+    const int Py = F.State.Mission.Player.FPlayerY;
     const bool Ram = FCrash && Frame > 500;
     int Target = 400;
     int Dodge = 0;
-    for (const TEnemyShot& S : F.Hostiles.FEnemyShots) {
+    for (const TEnemyShot& S : F.State.Mission.Hostiles.FEnemyShots) {
       if (S.Gone || S.Y > Py + 80 || S.Y < Py - 220) continue;
       if (S.X > Px - 75 && S.X < Px + 75) Dodge = S.X < Px ? 1 : -1;
     }
     const TEnemy* Nearest = nullptr;
-    for (const TEnemy& E : F.Hostiles.FEnemies) {
+    for (const TEnemy& E : F.State.Mission.Hostiles.FEnemies) {
       if (E.Gone || E.Y < 0) continue;
       if (!Nearest || E.Y > Nearest->Y) Nearest = &E;
     }
     const TBonus* Bonus = nullptr;
-    for (const TBonus& B : F.Hostiles.FBonuses) {
+    for (const TBonus& B : F.State.Mission.Hostiles.FBonuses) {
       if (!B.Taken && B.Y > 150 && B.Y < 600) Bonus = &B;
     }
     if (Ram && Nearest) {
@@ -94,7 +94,7 @@ class TPilot {
     // Every gun in turn, by number and by the cycling keys; an empty gun is changed.
     if (Frame % 120 == 60) F.FormKeyPress(static_cast<char>('1' + (Frame / 120) % 5));
     if (Frame % 300 == 250) F.FormKeyPress(Frame % 600 < 300 ? 'w' : 'Q');
-    if (F.Player.FGuns[static_cast<size_t>(F.Player.FCurrentGun)].Ammo == 0 && Frame % 10 == 0) F.FormKeyPress('w');
+    if (F.State.Pilot.FGuns[static_cast<size_t>(F.State.Pilot.FCurrentGun)].Ammo == 0 && Frame % 10 == 0) F.FormKeyPress('w');
     if (Frame == 420) F.FormKeyPress('e');  // the barrage
     if (Frame == 421) F.FormKeyPress('E');  // none left: nothing happens
     // A pause with Escape, a look around the menu, and back.
@@ -104,7 +104,7 @@ class TPilot {
   }
 
   void Menus(int Frame) {
-    if (!F.Flow.FPaused) return;
+    if (!F.State.Flow.FPaused) return;
     if (!W.FActive) {
       W.FActive = true;
       FResumeBy = Frame + 30;
@@ -164,25 +164,25 @@ int main(int argc, char** argv) {
       Form.FormCreate();
       Form.Timer()->SetEnabled(false);
       // The launch as the mission start screen's button makes it.
-      Form.FRandom.SetSeed(20261212u + static_cast<uint32_t>(Mission));
-      Form.Score.FSpecialCount = 1;
-      Form.Flow.FMode = mdMenus;
-      Form.Flow.FScreen = scMissionStart;
-      Form.Menus.FChosenMission = Mission;
+      Form.State.Random.SetSeed(20261212u + static_cast<uint32_t>(Mission));
+      Form.State.Score.FSpecialCount = 1;
+      Form.State.Flow.FMode = mdMenus;
+      Form.State.Flow.FScreen = scMissionStart;
+      Form.State.Menus.FChosenMission = Mission;
       Form.FormMouseMove(0, 700, 560);
       Form.FormMouseUp(TMouseButton::mbLeft, 0, 700, 560);
-      TPilot Pilot(Form, Window, Mission, Crash);
+      TAutoPilot Pilot(Form, Window, Mission, Crash);
       // The timer calls the frame every millisecond, now and then a millisecond late.
       uint32_t Jitter = 12345;
       int Frames = 0;
-      uint32_t LastDrawn = Form.Flow.FLastFrameTick;
+      uint32_t LastDrawn = Form.State.Flow.FLastFrameTick;
       for (int Ms = 0; Ms < 400000 && !Recorded; ++Ms) {
         Jitter = Jitter * 1103515245u + 12345u;
         Clock.Advance((Jitter >> 16) % 50 == 0 ? 2 : 1);
         if (Clock.TickCount() - LastDrawn > 34) Pilot.Decide(Frames);
         Form.DoFrame(nullptr);
-        if (Form.Flow.FLastFrameTick != LastDrawn) {
-          LastDrawn = Form.Flow.FLastFrameTick;
+        if (Form.State.Flow.FLastFrameTick != LastDrawn) {
+          LastDrawn = Form.State.Flow.FLastFrameTick;
           ++Frames;
         }
       }
