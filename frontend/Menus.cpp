@@ -1,18 +1,14 @@
-// The menu screens and the window's input handlers: what each screen draws, which
-// rectangles react to the mouse, what a click or a key does, and the mission start.
-// The handlers act on the current screen and hover item whatever the mode, so a click
-// during play acts on the screen the game was started from; that is how the game
-// behaves and is kept.
+// The menu screens and the window's input. The handlers act on the current screen and
+// hover item whatever the mode, so a click during play acts on the screen the game was
+// started from; that is how the game behaves and is kept.
+#include "frontend/Menus.h"
+
 #include <charconv>
 
 #include "game/Stages.h"
-#include "platform/IniFile.h"
-#include "platform/Sound.h"
 #include "render/DXDirect3DSprites.h"
 #include "render/XSFontEngine.h"
 #include "services/Clock.h"
-#include "shell/Form1.h"
-#include "shell/Replay.h"
 #include "text/Win1257.h"
 
 namespace korvala {
@@ -75,228 +71,208 @@ const std::string& Compose(std::string& Out, const std::string& Prefix, int64_t 
 
 }  // namespace
 
-// The mail the mails screen shows and answers from. A progress edited by hand to a
-// value outside the list shows the nearest mail, the first or the last, and the
-// stored progress is left as it is.
-int32_t TForm1::ShownMail() const {
-  const auto Count = static_cast<int32_t>(State.Campaign.FMails.size());
-  if (State.Settings.FProgress < 0) return 0;
-  return State.Settings.FProgress >= Count ? Count - 1 : State.Settings.FProgress;
+void TMenuText::TakeMails(const std::vector<TMail>& Mails) {
+  MailLines.clear();
+  for (const TMail& Mail : Mails) {
+    std::vector<std::string>& Lines = MailLines.emplace_back();
+    const std::string& Text = Mail.Body;
+    size_t Start = 0;
+    while (Start < Text.size()) {
+      const size_t Break = Text.find_first_of("\r\n", Start);
+      if (Break == std::string::npos) {
+        Lines.push_back(Text.substr(Start));
+        break;
+      }
+      Lines.push_back(Text.substr(Start, Break - Start));
+      Start = Break + ((Text[Break] == '\r' && Break + 1 < Text.size() && Text[Break + 1] == '\n') ? 2 : 1);
+    }
+  }
 }
 
-void TForm1::DrawMenuScreen() {
-  TDXDirect3DSprites& S = *FSprites;
-  if (State.Flow.FScreen == scThanks) S.DrawTexture(slThanks, 255, 0, 0);
+int32_t ShownMail(const TSettings& Settings, const TCampaign& Campaign) {
+  const auto Count = static_cast<int32_t>(Campaign.FMails.size());
+  if (Settings.FProgress < 0) return 0;
+  return Settings.FProgress >= Count ? Count - 1 : Settings.FProgress;
+}
 
-  if (State.Flow.FScreen == scMain) {
+void DrawMenuScreen(const TFlow& Flow, TMenuState& Menus, const TSettings& Settings, const TCampaign& Campaign,
+                    const TScore& Score, const TPlayerState& Player, const TShake& Shake, TMenuCanvas& Canvas) {
+  TDXDirect3DSprites& S = Canvas.Sprites;
+  TXSFontEngine& Font = Canvas.Font;
+  std::string& Line = Canvas.Text.Line;
+  if (Flow.FScreen == scThanks) S.DrawTexture(slThanks, 255, 0, 0);
+
+  if (Flow.FScreen == scMain) {
     S.DrawTexture(slMenu, 255, 0, 0);
-    if (!State.Flow.FPaused) S.DrawTexture(slStart, ButtonAlpha(State.Menus.FHoverItem, ItemStart), 440, 140);
-    if (State.Flow.FPaused) S.DrawTexture(slContinue, ButtonAlpha(State.Menus.FHoverItem, ItemStart), 440, 205);
-    if (!State.Flow.FPaused) S.DrawTexture(slOptions, ButtonAlpha(State.Menus.FHoverItem, ItemOptions), 360, 270);
-    S.DrawTexture(slExit, ButtonAlpha(State.Menus.FHoverItem, ItemExit), 470, 390);
-    S.DrawTexture(slThanksButton, ButtonAlpha(State.Menus.FHoverItem, ItemThanks), 685, 555);
+    if (!Flow.FPaused) S.DrawTexture(slStart, ButtonAlpha(Menus.FHoverItem, ItemStart), 440, 140);
+    if (Flow.FPaused) S.DrawTexture(slContinue, ButtonAlpha(Menus.FHoverItem, ItemStart), 440, 205);
+    if (!Flow.FPaused) S.DrawTexture(slOptions, ButtonAlpha(Menus.FHoverItem, ItemOptions), 360, 270);
+    S.DrawTexture(slExit, ButtonAlpha(Menus.FHoverItem, ItemExit), 470, 390);
+    S.DrawTexture(slThanksButton, ButtonAlpha(Menus.FHoverItem, ItemThanks), 685, 555);
   }
 
-  if (State.Flow.FScreen == scProfiles) {
+  if (Flow.FScreen == scProfiles) {
     S.DrawTexture(slMenu, 255, 0, 0);
-    const std::array<std::string, 8>& Names = FProfileCaptions.Read(*FIni);
+    const std::array<std::string, 8>& Names = Canvas.Text.Captions.Read(Canvas.Ini);
     for (int32_t N = 1; N <= 8; ++N) {
-      FFontEngine->DrawText(490, 150 + 25 * N, 0, Names[static_cast<size_t>(N - 1)]);
-      S.DrawSprite(slPoint, N == State.Settings.FProfile ? kMarkFilled : kMarkEmpty, 470,
+      Font.DrawText(490, 150 + 25 * N, 0, Names[static_cast<size_t>(N - 1)]);
+      S.DrawSprite(slPoint, N == Settings.FProfile ? kMarkFilled : kMarkEmpty, 470,
                    static_cast<float>(150 + 25 * N), 0, 0, 0, 0, 0, kWhite, 255);
     }
   }
 
-  if (State.Flow.FScreen == scMails) {
+  if (Flow.FScreen == scMails) {
     S.DrawTexture(slMails, 255, 0, 0);
-    for (size_t j = 0; j < State.Campaign.FMails.size(); ++j) {
-      FFontEngine->DrawText(41, 34 + 25 * static_cast<int32_t>(j), 0, State.Campaign.FMails[j].Subject);
+    for (size_t j = 0; j < Campaign.FMails.size(); ++j) {
+      Font.DrawText(41, 34 + 25 * static_cast<int32_t>(j), 0, Campaign.FMails[j].Subject);
     }
-    State.Menus.FAnswerCount = 0;
-    if (!State.Campaign.FMails.empty()) {
-      const int32_t Shown = ShownMail();
-      const TMail& Mail = State.Campaign.FMails[static_cast<size_t>(Shown)];
+    Menus.FAnswerCount = 0;
+    if (!Campaign.FMails.empty()) {
+      const int32_t Shown = ShownMail(Settings, Campaign);
+      const TMail& Mail = Campaign.FMails[static_cast<size_t>(Shown)];
       S.DrawTexture(slMailHighlight, 255, 31, static_cast<float>(34 + 25 * Shown));
-      FFontEngine->DrawTextInRect(kMailBody, 0, FMailLines[static_cast<size_t>(Shown)]);
+      Font.DrawTextInRect(kMailBody, 0, Canvas.Text.MailLines[static_cast<size_t>(Shown)]);
       for (size_t i = 0; i < Mail.Answers.size(); ++i) {
         const auto Row = static_cast<int32_t>(i);
-        S.DrawSprite(slPoint, Row == State.Menus.FHoverAnswer ? kMarkFilled : kMarkEmpty, 315,
+        S.DrawSprite(slPoint, Row == Menus.FHoverAnswer ? kMarkFilled : kMarkEmpty, 315,
                      static_cast<float>(400 + 25 * Row), 0, 0, 0, 0, 0, kWhite, 255);
-        FFontEngine->DrawText(335, 400 + 25 * Row, 0, Mail.Answers[i].Text);
+        Font.DrawText(335, 400 + 25 * Row, 0, Mail.Answers[i].Text);
       }
-      State.Menus.FAnswerCount = static_cast<int32_t>(Mail.Answers.size());
+      Menus.FAnswerCount = static_cast<int32_t>(Mail.Answers.size());
     }
   }
 
-  if (State.Flow.FScreen == scMissionStart) S.DrawTexture(slShop, 255, 0, 0);
+  if (Flow.FScreen == scMissionStart) S.DrawTexture(slShop, 255, 0, 0);
 
-  if (State.Flow.FScreen == scStatistics) {
+  if (Flow.FScreen == scStatistics) {
     static const std::string Points = W1257("Punkti : ");
     static const std::string Hits = W1257("Trāpītās lodes : ");
     static const std::string Shots = W1257("Izšautās lodes : ");
     static const std::string Accuracy = W1257("Precizitāte : ");
     S.DrawTexture(slStats, 255, 0, 0);
-    const int32_t Offset = State.Shake.FShakeOffset;
+    const int32_t Offset = Shake.FShakeOffset;
     // Hits and shots both count the last mission, so the accuracy is that mission's.
-    const auto ShotCount = static_cast<int64_t>(State.Mission.Player.FShots.size());
-    FFontEngine->DrawText(370 + Offset, 200, 0, Compose(FTextLine, Points, State.Score.FPoints));
-    FFontEngine->DrawText(302 + Offset, 230, 0, Compose(FTextLine, Hits, State.Mission.Player.FMissionHits));
-    FFontEngine->DrawText(304 + Offset, 250, 0, Compose(FTextLine, Shots, ShotCount));
+    const auto ShotCount = static_cast<int64_t>(Player.FShots.size());
+    Font.DrawText(370 + Offset, 200, 0, Compose(Line, Points, Score.FPoints));
+    Font.DrawText(302 + Offset, 230, 0, Compose(Line, Hits, Player.FMissionHits));
+    Font.DrawText(304 + Offset, 250, 0, Compose(Line, Shots, ShotCount));
     // The fraction is cut, not rounded; whole numbers keep 29 of 100 at 29.
-    const int64_t Percent = ShotCount == 0 ? 0 : int64_t{State.Mission.Player.FMissionHits} * 100 / ShotCount;
-    FFontEngine->DrawText(335 + Offset, 270, 0, Compose(FTextLine, Accuracy, Percent, "%"));
+    const int64_t Percent = ShotCount == 0 ? 0 : int64_t{Player.FMissionHits} * 100 / ShotCount;
+    Font.DrawText(335 + Offset, 270, 0, Compose(Line, Accuracy, Percent, "%"));
   }
 
-  S.DrawTexture(slCursor, 255, static_cast<float>(State.Menus.FMouseX - 10),
-                static_cast<float>(State.Menus.FMouseY - 10));
+  S.DrawTexture(slCursor, 255, static_cast<float>(Menus.FMouseX - 10),
+                static_cast<float>(Menus.FMouseY - 10));
 }
 
-// The pointer's place and the menu item under it, kept during play as well (see below);
-// clicks in play are ignored by FormMouseUp.
-void TForm1::FormMouseMove(TShiftState Shift, int32_t X, int32_t Y) {
-  std::lock_guard Lock(FLock);
-  TTapeItem Event;
-  Event.Kind = tkMouseMove; Event.Shift = Shift; Event.X = X; Event.Y = Y;
-  TTapeCall Call(*this, Event);
-  if (!Call.Runs()) return;
-  // Also during play: the menu's cursor and hover are right when a mission pauses or
-  // ends, before the mouse moves again. Clicks in play are what is ignored.
-  State.Menus.FMouseX = X;
-  State.Menus.FMouseY = Y;
-  State.Menus.FHoverItem = 0;
+void MenuMouseMove(TMenuState& Menus, const TFlow& Flow, int32_t X, int32_t Y) {
+  Menus.FMouseX = X;
+  Menus.FMouseY = Y;
+  Menus.FHoverItem = 0;
   for (const THoverArea& Area : kAreas) {
-    if (Area.Screen == State.Flow.FScreen && Inside(Area, X, Y)) State.Menus.FHoverItem = Area.Item;
+    if (Area.Screen == Flow.FScreen && Inside(Area, X, Y)) Menus.FHoverItem = Area.Item;
   }
   // The answer rows; no other area of the mails screen overlaps them.
-  if (State.Flow.FScreen == scMails) {
-    State.Menus.FHoverAnswer = -1;
+  if (Flow.FScreen == scMails) {
+    Menus.FHoverAnswer = -1;
     if (Inside(kAnswerArea, X, Y)) {
       const int32_t Row = (Y - 400) / 25;
-      if (Row < State.Menus.FAnswerCount) {
-        State.Menus.FHoverAnswer = Row;
-        State.Menus.FHoverItem = ItemAnswer;
+      if (Row < Menus.FAnswerCount) {
+        Menus.FHoverAnswer = Row;
+        Menus.FHoverItem = ItemAnswer;
       }
     }
   }
 }
 
-void TForm1::FormMouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-  std::lock_guard Lock(FLock);
-  TTapeItem Event;
-  Event.Kind = tkMouseUp; Event.Shift = Shift; Event.Button = Button; Event.X = X; Event.Y = Y;
-  TTapeCall Call(*this, Event);
-  if (!Call.Runs()) return;
-  if (State.Flow.FMode == mdGame) return;
-  if (State.Flow.FMode == mdIntro) {
-    State.Flow.FMode = mdMenus;
-    State.Flow.FScreen = scMain;
+// A chosen profile, the end of the program and a launch are asked of the form, which
+// acts on them after the click: each leaves a screen on which no later test of the
+// click acts, so the order is the same as acting at once.
+TMenuRequest MenuMouseUp(TFlow& Flow, TMenuState& Menus, const TSettings& Settings, const TCampaign& Campaign,
+                         int32_t Y) {
+  TMenuRequest Request;
+  if (Flow.FMode == mdGame) return Request;
+  if (Flow.FMode == mdIntro) {
+    Flow.FMode = mdMenus;
+    Flow.FScreen = scMain;
   }
-  if (State.Flow.FScreen == scThanks && State.Menus.FHoverItem == ItemThanksBack) State.Flow.FScreen = scMain;
-  if (State.Flow.FScreen == scMain) {
-    if (State.Menus.FHoverItem == ItemStart) {
-      if (!State.Flow.FPaused) {
-        State.Flow.FScreen = scMails;
+  if (Flow.FScreen == scThanks && Menus.FHoverItem == ItemThanksBack) Flow.FScreen = scMain;
+  if (Flow.FScreen == scMain) {
+    if (Menus.FHoverItem == ItemStart) {
+      if (!Flow.FPaused) {
+        Flow.FScreen = scMails;
       } else {
-        State.Flow.FPaused = false;
-        State.Flow.FMode = mdGame;
+        Flow.FPaused = false;
+        Flow.FMode = mdGame;
       }
-    } else if (State.Menus.FHoverItem == ItemOptions && !State.Flow.FPaused) {
-      State.Flow.FScreen = scProfiles;
-    } else if (State.Menus.FHoverItem == ItemExit) {
-      State.Flow.FStopped = true;
-      FWindow.Close();
-    } else if (State.Menus.FHoverItem == ItemThanks) {
-      State.Flow.FScreen = scThanks;
+    } else if (Menus.FHoverItem == ItemOptions && !Flow.FPaused) {
+      Flow.FScreen = scProfiles;
+    } else if (Menus.FHoverItem == ItemExit) {
+      Flow.FStopped = true;
+      Request.Close = true;
+    } else if (Menus.FHoverItem == ItemThanks) {
+      Flow.FScreen = scThanks;
     }
   }
-  if (State.Flow.FScreen == scProfiles && State.Menus.FHoverItem == ItemProfileList) {
-    State.Flow.FScreen = scMain;
-    ChooseProfile(*FIni, State.Settings, (Y - 173) / 25 + 1);
+  if (Flow.FScreen == scProfiles && Menus.FHoverItem == ItemProfileList) {
+    Flow.FScreen = scMain;
+    Request.Profile = (Y - 173) / 25 + 1;
   }
-  if (State.Flow.FScreen == scMails) {
-    if (State.Menus.FHoverItem == ItemMailsBack) {
-      State.Flow.FScreen = scMain;
-    } else if (State.Menus.FHoverItem == ItemAnswer && !State.Campaign.FMails.empty()) {
-      const TMail& Mail = State.Campaign.FMails[static_cast<size_t>(ShownMail())];
-      if (State.Menus.FHoverAnswer >= 0 && State.Menus.FHoverAnswer < static_cast<int32_t>(Mail.Answers.size())) {
-        const TMailAnswer& Answer = Mail.Answers[static_cast<size_t>(State.Menus.FHoverAnswer)];
+  if (Flow.FScreen == scMails) {
+    if (Menus.FHoverItem == ItemMailsBack) {
+      Flow.FScreen = scMain;
+    } else if (Menus.FHoverItem == ItemAnswer && !Campaign.FMails.empty()) {
+      const TMail& Mail = Campaign.FMails[static_cast<size_t>(ShownMail(Settings, Campaign))];
+      if (Menus.FHoverAnswer >= 0 && Menus.FHoverAnswer < static_cast<int32_t>(Mail.Answers.size())) {
+        const TMailAnswer& Answer = Mail.Answers[static_cast<size_t>(Menus.FHoverAnswer)];
         if (Answer.Action == "BRIEF") {
-          State.Menus.FChosenMission = Answer.Mission;
-          State.Flow.FScreen = scMissionStart;
+          Menus.FChosenMission = Answer.Mission;
+          Flow.FScreen = scMissionStart;
         }
       }
     }
   }
-  if (State.Flow.FScreen == scMissionStart && State.Menus.FHoverItem == ItemLaunch) StartMission();
-  if (State.Flow.FScreen == scStatistics && State.Menus.FHoverItem == ItemStatsBack) State.Flow.FScreen = scMails;
+  if (Flow.FScreen == scMissionStart && Menus.FHoverItem == ItemLaunch) Request.Launch = true;
+  if (Flow.FScreen == scStatistics && Menus.FHoverItem == ItemStatsBack) Flow.FScreen = scMails;
+  return Request;
 }
 
-// Asked by the window only to decide whether a controller moves the cursor; what it
-// then sends goes through the handlers above and so onto the tape.
-bool TForm1::PointerInUse() {
-  std::lock_guard Lock(FLock);
-  return State.Flow.FMode != mdGame;
-}
-
-void TForm1::FormKeyDown(uint16_t Key, TShiftState Shift) {
-  if (Key != VK_ESCAPE) return;
-  std::lock_guard Lock(FLock);
-  TTapeItem Event;
-  Event.Kind = tkKeyDown; Event.Key = Key; Event.Shift = Shift;
-  TTapeCall Call(*this, Event);
-  if (!Call.Runs()) return;
-  if (State.Flow.FMode == mdGame) {
-    State.Flow.FPaused = true;
-    State.Flow.FMode = mdMenus;
-    State.Flow.FScreen = scMain;
-  } else if (State.Flow.FMode == mdMenus) {
-    if (State.Flow.FPaused) {
-      State.Flow.FMode = mdGame;
-      State.Flow.FPaused = false;
+TMenuRequest MenuEscape(TFlow& Flow) {
+  TMenuRequest Request;
+  if (Flow.FMode == mdGame) {
+    Flow.FPaused = true;
+    Flow.FMode = mdMenus;
+    Flow.FScreen = scMain;
+  } else if (Flow.FMode == mdMenus) {
+    if (Flow.FPaused) {
+      Flow.FMode = mdGame;
+      Flow.FPaused = false;
     } else {
-      State.Flow.FStopped = true;
-      FWindow.Close();
+      Flow.FStopped = true;
+      Request.Close = true;
     }
   }
+  return Request;
 }
 
-void TForm1::FormKeyPress(char Key) {
+void GameKeyPress(char Key, TPilot& Pilot, TMenuState& Menus, TScore& Score, TPlayerState& Player, TShake& Shake,
+                  THud& Hud, IClock& Clock, IGameSounds& Sounds) {
   static const std::string Barrage = W1257("Iznīcības spēks!");
   const char Upper = (Key >= 'a' && Key <= 'z') ? static_cast<char>(Key - 'a' + 'A') : Key;
-  std::lock_guard Lock(FLock);
-  TTapeItem Event;
-  Event.Kind = tkKeyPress; Event.Char = Key;
-  TTapeCall Call(*this, Event);
-  if (!Call.Runs()) return;
-  if (Upper >= '1' && Upper <= '5') State.Pilot.FCurrentGun = Upper - '1';
-  const uint32_t Now = FClock.TickCount();
-  if (Now - State.Menus.FGunCycleTick > 100) {
-    if (Upper == 'W') State.Pilot.FCurrentGun = State.Pilot.FCurrentGun >= 4 ? 0 : State.Pilot.FCurrentGun + 1;
-    if (Upper == 'Q') State.Pilot.FCurrentGun = State.Pilot.FCurrentGun <= 0 ? 4 : State.Pilot.FCurrentGun - 1;
-    State.Menus.FGunCycleTick = Now;
+  if (Upper >= '1' && Upper <= '5') Pilot.FCurrentGun = Upper - '1';
+  const uint32_t Now = Clock.TickCount();
+  if (Now - Menus.FGunCycleTick > 100) {
+    if (Upper == 'W') Pilot.FCurrentGun = Pilot.FCurrentGun >= 4 ? 0 : Pilot.FCurrentGun + 1;
+    if (Upper == 'Q') Pilot.FCurrentGun = Pilot.FCurrentGun <= 0 ? 4 : Pilot.FCurrentGun - 1;
+    Menus.FGunCycleTick = Now;
   }
-  if (Upper == 'E' && State.Score.FSpecialCount > 0) {
-    for (int32_t i = -2; i <= 40; ++i) State.Mission.Player.FShots.push_back(TShot{20 * i, 600, 4, false});
-    StartShake(State.Shake, FClock, 20, 3000);
-    Play(snGun5);
-    ShowInfoText(State.Hud, FClock, Barrage);
-    --State.Score.FSpecialCount;
+  if (Upper == 'E' && Score.FSpecialCount > 0) {
+    for (int32_t i = -2; i <= 40; ++i) Player.FShots.push_back(TShot{20 * i, 600, 4, false});
+    StartShake(Shake, Clock, 20, 3000);
+    Sounds.Play(snGun5);
+    ShowInfoText(Hud, Clock, Barrage);
+    --Score.FSpecialCount;
   }
-}
-
-// A fresh mission: the runner at the chosen mission's first step, the plane whole at
-// its start, nothing in the air. What outlives a mission stays as it is, except that the
-// guns are refilled and the steps the last mission entered may be entered again.
-void TForm1::StartMission() {
-  State.Flow.FMode = mdGame;
-  const int32_t Last = State.Mission.Runner.FMission;
-  if (Last >= 0 && Last < static_cast<int32_t>(State.Campaign.FMissions.size())) {
-    for (TMissionStep& Step : State.Campaign.FMissions[static_cast<size_t>(Last)]) Step.Started = false;
-  }
-  State.Mission = {};
-  State.Mission.Runner.FMission = State.Menus.FChosenMission;
-  for (size_t g = 0; g < State.Pilot.FGuns.size(); ++g) State.Pilot.FGuns[g].Ammo = kMissionAmmo[g];
-  FTape->MissionLaunched();
 }
 
 }  // namespace korvala

@@ -4,6 +4,7 @@
 
 #include "base/Failure.h"
 #include "frontend/Hud.h"
+#include "frontend/Menus.h"
 #include "frontend/Settings.h"
 #include "game/AssetManifest.h"
 #include "game/Stages.h"
@@ -25,22 +26,6 @@ namespace {
 constexpr uint32_t kIntroRestart = 10000;
 constexpr uint32_t kSplashTime = 3000;
 constexpr uint32_t kLogoTime = 6000;
-
-// Lines at CR LF, CR or LF; a break at the very end starts no further line.
-std::vector<std::string> SplitLines(const std::string& Text) {
-  std::vector<std::string> Lines;
-  size_t Start = 0;
-  while (Start < Text.size()) {
-    const size_t Break = Text.find_first_of("\r\n", Start);
-    if (Break == std::string::npos) {
-      Lines.push_back(Text.substr(Start));
-      break;
-    }
-    Lines.push_back(Text.substr(Start, Break - Start));
-    Start = Break + ((Text[Break] == '\r' && Break + 1 < Text.size() && Text[Break + 1] == '\n') ? 2 : 1);
-  }
-  return Lines;
-}
 
 }  // namespace
 
@@ -127,8 +112,7 @@ void TForm1::CreateSteps() {
 // The campaign, and each mail's body split into lines once for the mails screen.
 void TForm1::BuildCatalogue() {
   korvala::BuildCatalogue(State.Campaign.FMails, State.Campaign.FMissions);
-  FMailLines.clear();
-  for (const TMail& Mail : State.Campaign.FMails) FMailLines.push_back(SplitLines(Mail.Body));
+  FMenuText.TakeMails(State.Campaign.FMails);
 }
 
 void TForm1::InitGunTable() { State.Pilot.FGuns = InitialGuns(); }
@@ -307,6 +291,12 @@ void TForm1::RunIntro() {
     State.Flow.FScreen = scMain;
     State.Flow.FMode = mdMenus;
   }
+}
+
+void TForm1::DrawMenuScreen() {
+  TMenuCanvas Canvas{*FSprites, *FFontEngine, *FIni, FMenuText};
+  korvala::DrawMenuScreen(State.Flow, State.Menus, State.Settings, State.Campaign, State.Score, State.Mission.Player,
+                          State.Shake, Canvas);
 }
 
 // The game frame after the pause check, in painting order: later stages cover

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "base/Types.h"
-#include "frontend/Settings.h"
+#include "frontend/Menus.h"
 #include "game/Frame.h"
 #include "game/Stages.h"
 #include "game/State.h"
@@ -130,7 +130,7 @@ class TForm1 : public TComponent, public IFormEvents, private IGameSounds {
   // Per-frame work of each mode.
   void RunIntro();
   void DrawMenuScreen();
-  int32_t ShownMail() const;
+  void TakeMenuRequest(const TMenuRequest& Request);  // what a handler asked for; the lock is held
   void RunGameFrame();
   void EndMission(TScreenId Screen);
   void Play(TSound Sound) override;  // the tape hears it
@@ -185,9 +185,7 @@ class TForm1 : public TComponent, public IFormEvents, private IGameSounds {
   std::unique_ptr<TDXDirect3DSprites> FSprites;
   std::unique_ptr<TXSFontEngine> FFontEngine;
   std::unique_ptr<TXSTimer> FTimer;
-  TProfileCaptions FProfileCaptions;
-  std::vector<std::vector<std::string>> FMailLines;  // each mail's body split at line breaks
-  std::string FTextLine;                             // a composed line, reused every frame
+  TMenuText FMenuText;
 };
 
 }  // namespace korvala

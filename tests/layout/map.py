@@ -22,11 +22,7 @@ ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file
 OUTSIDE = ["tools", "tests", "bench"]  # above every floor; may include any of them
 
 # Arrows that run up, each with its reason.
-UPWARD_EXCEPTIONS = {
-    # The menus and the input handlers are still the form's members, under its lock and
-    # on its tape; they go when the menus are functions of the state they touch.
-    ("frontend/Menus.cpp", "shell"): "the form's window handlers",
-}
+UPWARD_EXCEPTIONS = {}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 SDL = re.compile(r"^SDL")

@@ -1,6 +1,7 @@
-// What a stage of the game frame needs besides its state, without a form, a package or
-// a renderer: a manual clock, a seeded generator, sprites with no device (a stage under
-// test here draws nothing), the sounds it plays, the keys a test holds.
+// What a stage of the game frame or of the menus needs besides its state, without a
+// form, a package or a renderer: a manual clock, a seeded generator, sprites with no
+// device (a stage under test here draws nothing), the sounds it plays, the keys a test
+// holds.
 #pragma once
 
 #include <initializer_list>
@@ -26,6 +27,7 @@ struct TStageRig : private IGameSounds, private IKeySource {
   std::set<uint16_t> Held;
 
   TFrame Frame() { return {Clock, Random, Sprites, *this, Input, true}; }
+  IGameSounds& Sounds() { return *this; }  // what is played goes to Played
   // Holds exactly these keys and reads them into the input states.
   void Hold(std::initializer_list<uint16_t> Keys) {
     Held = Keys;
