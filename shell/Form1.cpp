@@ -32,19 +32,13 @@ constexpr uint32_t kLogoTime = 6000;
 TForm1::TForm1(const TFormServices& Services)
     : TComponent(nullptr),
       FTape(std::make_unique<TReplayTape>(Services.Clock, Services.Window)),
-      FClock(FTape->Clock()),
-      FWindow(FTape->Window()),
-      FInput(Services.Input),
-      FWaveList(Services.WaveList),
-      FSync(Services.Sync),
-      FProgramDirectory(Services.ProgramDirectory),
-      FCurrentDirectory(Services.CurrentDirectory),
-      FScreenOverrides(Services.Screen) {}
+      FServices{FTape->Clock(), FTape->Window(), Services.Input, Services.WaveList, Services.Sync,
+                Services.ProgramDirectory, Services.CurrentDirectory, Services.Screen} {}
 
 TForm1::~TForm1() { FormDestroy(); }
 
 void TForm1::RecordReplays(const std::string& Folder) {
-  FTape->RecordInto(Folder, JoinPath(FCurrentDirectory, "paka.pak"));
+  FTape->RecordInto(Folder, JoinPath(FServices.CurrentDirectory, "paka.pak"));
 }
 
 TForm1::TTapeCall::TTapeCall(TForm1& Form, const TTapeItem& Call)
@@ -62,39 +56,39 @@ void TForm1::TTapeCall::Drop() {
 void TForm1::Play(TSound Sound) {
   const std::string& Name = kSoundAssets[static_cast<size_t>(Sound)].Name;
   FTape->SoundPlayed(Name);
-  FWaveList.Play(Name);
+  FServices.WaveList.Play(Name);
 }
 
 TFrame TForm1::Frame() {
-  return TFrame{FClock, State.Random, *FSprites, *this, FInput, State.Settings.FHighGraphics};
+  return TFrame{FServices.Clock, State.Random, *FSprites, *this, FServices.Input, State.Settings.FHighGraphics};
 }
 
 void TForm1::FormCreate() {
-  FStartupStep.clear();
-  FStartupDetail.clear();
+  FStartup.Step.clear();
+  FStartup.Detail.clear();
   try {
     CreateSteps();
   } catch (const std::exception& Error) {
-    FDecoding.reset();  // pictures still waiting are not decoded
+    FStartup.Decoding.reset();  // pictures still waiting are not decoded
     const std::string Cause = ErrorDetail(Error);
-    FStartupDetail = FStartupStep;
-    if (!Cause.empty()) FStartupDetail += (FStartupDetail.empty() ? "" : ": ") + Cause;
+    FStartup.Detail = FStartup.Step;
+    if (!Cause.empty()) FStartup.Detail += (FStartup.Detail.empty() ? "" : ": ") + Cause;
     throw;
   }
 }
 
 void TForm1::CreateSteps() {
   BuildCatalogue();
-  State.Random.Randomize(FClock);
-  FWindow.HideCursor();
+  State.Random.Randomize(FServices.Clock);
+  FServices.Window.HideCursor();
   State.Flow.FMode = mdIntro;
-  FIni = std::make_unique<TIniFile>(JoinPath(FProgramDirectory, "config.ini"));
+  FIni = std::make_unique<TIniFile>(JoinPath(FServices.ProgramDirectory, "config.ini"));
   State.Scenery.FCloudAlpha = 50;
   State.Scenery.FCloudAlphaRange = 50;
   ReadSettings(*FIni, State.Settings);
   FTape->KeepReplays(ReadReplayKeep(*FIni));
-  if (FScreenOverrides.FullScreen) State.Settings.FFullScreen = *FScreenOverrides.FullScreen;  // this run only
-  if (FScreenOverrides.Scale) State.Settings.FScale = *FScreenOverrides.Scale;  // this run only
+  if (FServices.Screen.FullScreen) State.Settings.FFullScreen = *FServices.Screen.FullScreen;  // this run only
+  if (FServices.Screen.Scale) State.Settings.FScale = *FServices.Screen.Scale;  // this run only
   State.Scenery.FTerrainCount = 25;
   State.Scenery.FTerrainKind = 0;
   State.Settings.FProgress = ReadProgress(*FIni, State.Settings.FProfile);
@@ -119,30 +113,30 @@ void TForm1::InitGunTable() { State.Pilot.FGuns = InitialGuns(); }
 
 // paka.pak is looked up in the current directory, not beside the program.
 void TForm1::OpenPackage() {
-  const std::string FileName = JoinPath(FCurrentDirectory, "paka.pak");
-  FStartupStep = "package " + FileName;
-  FPackage = std::make_unique<TXSPackage>(FileName);
-  FPackage->Open();
+  const std::string FileName = JoinPath(FServices.CurrentDirectory, "paka.pak");
+  FStartup.Step = "package " + FileName;
+  FStartup.Package = std::make_unique<TXSPackage>(FileName);
+  FStartup.Package->Open();
 }
 
 void TForm1::CreateRenderer() {
-  FStartupStep = State.Settings.FFullScreen ? "full-screen renderer" : "renderer";
-  if (IDisplay* Display = FWindow.Display()) Display->SetWindowScale(State.Settings.FScale);
-  FSprites = std::make_unique<TDXDirect3DSprites>(FWindow.Display());
+  FStartup.Step = State.Settings.FFullScreen ? "full-screen renderer" : "renderer";
+  if (IDisplay* Display = FServices.Window.Display()) Display->SetWindowScale(State.Settings.FScale);
+  FSprites = std::make_unique<TDXDirect3DSprites>(FServices.Window.Display());
   // [screen] vsync=0 presents without waiting for the display's refresh.
-  if (IDisplay* Display = FWindow.Display()) Display->SetVSync(FIni->ReadInteger("screen", "vsync", 1) != 0);
+  if (IDisplay* Display = FServices.Window.Display()) Display->SetVSync(FIni->ReadInteger("screen", "vsync", 1) != 0);
   FSprites->Initialize(State.Settings.FFullScreen, 800, 600, true, 1, 2);
 }
 
 // Names the package entry start-up is loading, for the error output.
 void TForm1::StartupEntry(const char* Kind, const std::string& Entry) {
-  FStartupStep = std::string(Kind) + " entry " + Entry + " of " + FPackage->FileName();
+  FStartup.Step = std::string(Kind) + " entry " + Entry + " of " + FStartup.Package->FileName();
 }
 
 // A missing entry would shift every later slot or leave a sound unplayable, so it
 // ends start-up with the entry's name.
 int TForm1::RequireEntry(const std::string& Entry) const {
-  const int Index = FPackage->FindEntry(Entry);
+  const int Index = FStartup.Package->FindEntry(Entry);
   if (Index < 0) throw std::runtime_error(MissingEntryMessage(Entry));
   return Index;
 }
@@ -150,8 +144,8 @@ int TForm1::RequireEntry(const std::string& Entry) const {
 void TForm1::LoadSounds() {
   for (const TSoundAsset& Sound : kSoundAssets) {
     StartupEntry("sound", Sound.Entry);
-    TWaveItem& Item = FWaveList.Add();
-    const auto Data = FPackage->GetEntryStream(RequireEntry(Sound.Entry));
+    TWaveItem& Item = FServices.WaveList.Add();
+    const auto Data = FStartup.Package->GetEntryStream(RequireEntry(Sound.Entry));
     Item.LoadFromMemory(Data->Memory(), static_cast<size_t>(Data->Size()));
     Item.Volume = SoundVolume(State.Settings);
     Item.Name = Sound.Name;
@@ -164,10 +158,10 @@ void TForm1::LoadTextures() {
     const std::string Entry = TextureEntry(Slot, State.Settings.FHighGraphics);
     StartupEntry("picture", Entry);
     RequireEntry(Entry);
-    FSprites->LoadDecodedTexture(*FPackage, Entry, FDecoding->Take(static_cast<size_t>(Slot)),
+    FSprites->LoadDecodedTexture(*FStartup.Package, Entry, FStartup.Decoding->Take(static_cast<size_t>(Slot)),
                                  TextureColorKey(Slot));
   }
-  FDecoding.reset();
+  FStartup.Decoding.reset();
 }
 
 // Every picture's bytes are read now and decoded on other cores while the renderer is
@@ -177,12 +171,12 @@ void TForm1::DecodeTexturesAhead() {
   std::vector<std::unique_ptr<TMemoryStream>> Bytes(kTextureAssets.size());
   for (size_t Slot = 0; Slot < Bytes.size(); ++Slot) {
     try {
-      const int Entry = FPackage->FindEntry(TextureEntry(static_cast<int32_t>(Slot), State.Settings.FHighGraphics));
-      if (Entry >= 0) Bytes[Slot] = FPackage->GetEntryStream(Entry);
+      const int Entry = FStartup.Package->FindEntry(TextureEntry(static_cast<int32_t>(Slot), State.Settings.FHighGraphics));
+      if (Entry >= 0) Bytes[Slot] = FStartup.Package->GetEntryStream(Entry);
     } catch (const std::exception&) {
     }
   }
-  FDecoding = std::make_unique<TPictureDecoder>(std::move(Bytes));
+  FStartup.Decoding = std::make_unique<TPictureDecoder>(std::move(Bytes));
 }
 
 void TForm1::LoadFont() {
@@ -190,18 +184,18 @@ void TForm1::LoadFont() {
   FFontEngine->AttachSprites(FSprites.get());
   StartupEntry("font", kFontEntry);
   RequireEntry(kFontEntry);
-  FFontEngine->LoadFontFromPackage(*FPackage, kFontEntry);
+  FFontEngine->LoadFontFromPackage(*FStartup.Package, kFontEntry);
 }
 
 // The package is used during start-up only.
 void TForm1::ClosePackage() {
-  FStartupStep.clear();
-  FPackage->Close();
-  FPackage.reset();
+  FStartup.Step.clear();
+  FStartup.Package->Close();
+  FStartup.Package.reset();
 }
 
 void TForm1::StartTimer() {
-  FTimer = std::make_unique<TXSTimer>(this, FTape->RealClock(), FSync);
+  FTimer = std::make_unique<TXSTimer>(this, FTape->RealClock(), FServices.Sync);
   FTimer->SetOnAsyncTimer([this](TObject* Sender) { DoFrame(Sender); });
   FTimer->SetInterval(1);
 }
@@ -222,7 +216,7 @@ void TForm1::FormDestroy() {
     FSprites.reset();
   }
   FFontEngine.reset();
-  FPackage.reset();  // still there only when start-up stopped while loading
+  FStartup.Package.reset();  // still there only when start-up stopped while loading
   FIni.reset();
   FDestroyed = true;
 }
@@ -237,18 +231,18 @@ void TForm1::DrawFrame() {
   if (State.Flow.FStopped || FDestroying) return;
   TTapeCall Call(*this, TTapeItem{});
   if (!Call.Runs()) return;
-  if (FClock.TickCount() - State.Flow.FLastFrameTick <= kFrameGap) {
+  if (FServices.Clock.TickCount() - State.Flow.FLastFrameTick <= kFrameGap) {
     Call.Drop();
     return;
   }
 
-  FInput.Update();
-  FTape->InputRead(FInput);
+  FServices.Input.Update();
+  FTape->InputRead(FServices.Input);
   FSprites->BeginFrame(kWhite);
   if (State.Flow.FMode == mdIntro) RunIntro();
   if (State.Flow.FMode == mdMenus) DrawMenuScreen();
   if (State.Flow.FMode == mdGame) {
-    if (!FWindow.Active()) {
+    if (!FServices.Window.Active()) {
       State.Flow.FPaused = true;
       State.Flow.FMode = mdMenus;
       State.Flow.FScreen = scMain;
@@ -263,7 +257,7 @@ void TForm1::DrawFrame() {
   }
   FTape->FrameDrawn(FSprites->Recording());
   FSprites->EndFrame();
-  State.Flow.FLastFrameTick = FClock.TickCount();
+  State.Flow.FLastFrameTick = FServices.Clock.TickCount();
   HoldTimerUntilNextFrame();
 }
 
@@ -281,8 +275,8 @@ void TForm1::HoldTimerUntilNextFrame() {
 }
 
 void TForm1::RunIntro() {
-  if (FClock.TickCount() - State.Flow.FIntroStart > kIntroRestart) State.Flow.FIntroStart = FClock.TickCount();
-  const uint32_t T = FClock.TickCount() - State.Flow.FIntroStart;
+  if (FServices.Clock.TickCount() - State.Flow.FIntroStart > kIntroRestart) State.Flow.FIntroStart = FServices.Clock.TickCount();
+  const uint32_t T = FServices.Clock.TickCount() - State.Flow.FIntroStart;
   if (T < kSplashTime) {
     FSprites->DrawTexture(slSplash, 255, 0, 0);
   } else if (T < kLogoTime) {

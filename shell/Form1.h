@@ -1,6 +1,6 @@
-// The main window object: owns every object of the program and the game state (one
-// struct per subsystem, game/State.h), and runs the game frame's stages (game/Stages.h)
-// in their one order. FormCreate builds everything in a fixed order (CreateSteps lists
+// The main window object: owns the services, the lock, the tape, the timer and the one
+// game state (game/State.h), and runs the game frame's stages (game/Stages.h) in their
+// one order and the menus' stages (frontend/Menus.h) for the window's handlers. FormCreate builds everything in a fixed order (CreateSteps lists
 // it); the frame timer then calls DoFrame on its own thread with a 1 ms interval, and
 // DoFrame draws a frame when more than 34 ms have passed since the last one. After a
 // drawn frame the timer is told to sleep until the next one can be due, so the calls
@@ -67,7 +67,7 @@ class TForm1 : public TComponent, public IFormEvents, private IGameSounds {
   // After a failed start-up: what the failing step was working on (the package's
   // full path, the entry being loaded) and the cause below the error's message, for
   // the error output. Empty before a failure.
-  const std::string& StartupDetail() const { return FStartupDetail; }
+  const std::string& StartupDetail() const { return FStartup.Detail; }
   // Shutdown: stops the timer and waits for a running frame, then frees the rest.
   void FormDestroy();
 
@@ -99,7 +99,7 @@ class TForm1 : public TComponent, public IFormEvents, private IGameSounds {
   TXSFontEngine* FontEngine() const { return FFontEngine.get(); }
   TXSTimer* Timer() const { return FTimer.get(); }
   TIniFile* Ini() const { return FIni.get(); }
-  const TScreenOverrides& ScreenOverrides() const { return FScreenOverrides; }
+  const TScreenOverrides& ScreenOverrides() const { return FServices.Screen; }
 
   // Replays: the tape every outside reading goes through. RecordReplays makes every
   // mission from now on be recorded into Folder; call it before FormCreate.
@@ -158,30 +158,31 @@ class TForm1 : public TComponent, public IFormEvents, private IGameSounds {
     bool FRuns;
   };
 
-  std::unique_ptr<TReplayTape> FTape;  // before the clock and window that read through it
-  IClock& FClock;
-  IFormWindow& FWindow;
-  TDXInput& FInput;
-  TDXWaveList& FWaveList;
-  TSynchronizer* FSync;
-  std::string FProgramDirectory;
-  std::string FCurrentDirectory;
-  TScreenOverrides FScreenOverrides;
+  // Notices from outside the game waiting for the ticker (shell/Notices.cpp). The held
+  // ones are no game state: a notice reaches the game, and the tape, only when shown.
+  struct TNoticeQueue {
+    std::vector<std::string> Held;    // oldest first; under the lock
+    std::string Shown;                // a held notice on the ticker now, if any
+    uint32_t ShownTick = 0;           // the ticker's FInfoTick when it was put there
+    std::atomic<bool> Waiting{false};  // Held or Shown is not empty
+  };
+  // What start-up works with and leaves behind: its step for a failure's detail, the
+  // package and the pictures being decoded from it.
+  struct TStartupWork {
+    std::string Step;
+    std::string Detail;
+    std::unique_ptr<TXSPackage> Package;         // only during start-up
+    std::unique_ptr<TPictureDecoder> Decoding;  // only during start-up
+  };
 
-  std::mutex FLock;           // serialises DoFrame and the window handlers
-  bool FDestroying = false;   // FormDestroy has begun: no frame starts any more
+  std::unique_ptr<TReplayTape> FTape;  // before the services, whose clock and window read through it
+  TFormServices FServices;             // the clock and the window as the tape passes them on
+  std::mutex FLock;                    // serialises DoFrame and the window handlers
+  bool FDestroying = false;            // FormDestroy has begun: no frame starts any more
   bool FDestroyed = false;
-  std::vector<std::string> FHeldNotices;  // oldest first; under the lock
-  std::string FShownNotice;               // a held notice on the ticker now, if any
-  uint32_t FShownNoticeTick = 0;          // the ticker's FInfoTick when it was put there
-  std::atomic<bool> FNoticesHeld{false};  // FHeldNotices or FShownNotice is not empty
-
-  std::string FStartupStep;    // what start-up is working on, for StartupDetail
-  std::string FStartupDetail;
-
+  TNoticeQueue FNotices;
+  TStartupWork FStartup;
   std::unique_ptr<TIniFile> FIni;
-  std::unique_ptr<TXSPackage> FPackage;  // only during start-up
-  std::unique_ptr<TPictureDecoder> FDecoding;  // only during start-up
   std::unique_ptr<TDXDirect3DSprites> FSprites;
   std::unique_ptr<TXSFontEngine> FFontEngine;
   std::unique_ptr<TXSTimer> FTimer;

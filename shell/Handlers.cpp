@@ -51,14 +51,14 @@ void TForm1::FormKeyPress(char Key) {
   TTapeCall Call(*this, Event);
   if (!Call.Runs()) return;
   TMissionState& M = State.Mission;
-  GameKeyPress(Key, State.Pilot, State.Menus, State.Score, M.Player, State.Shake, State.Hud, FClock, *this);
+  GameKeyPress(Key, State.Pilot, State.Menus, State.Score, M.Player, State.Shake, State.Hud, FServices.Clock, *this);
 }
 
 // The profile is chosen before the window is asked to close or a mission starts; no one
 // click asks for more than one of them.
 void TForm1::TakeMenuRequest(const TMenuRequest& Request) {
   if (Request.Profile) ChooseProfile(*FIni, State.Settings, *Request.Profile);
-  if (Request.Close) FWindow.Close();
+  if (Request.Close) FServices.Window.Close();
   if (Request.Launch) StartMission();
 }
 

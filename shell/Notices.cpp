@@ -25,9 +25,9 @@ void TForm1::FormNotice(const std::string& Text) {
 // The notice just put on the ticker is watched, so that a radio text does not cut it
 // short unseen.
 void TForm1::WatchShownNotice() {
-  FShownNotice = State.Hud.FInfoText;
-  FShownNoticeTick = State.Hud.FInfoTick;
-  FNoticesHeld = true;
+  FNotices.Shown = State.Hud.FInfoText;
+  FNotices.ShownTick = State.Hud.FInfoTick;
+  FNotices.Waiting = true;
 }
 
 void TForm1::PutNotice(const std::string& Text) {
@@ -36,7 +36,7 @@ void TForm1::PutNotice(const std::string& Text) {
   Event.Text = Text;
   TTapeCall Call(*this, Event);
   if (!Call.Runs()) return;
-  if (State.Flow.FMode == mdGame) ShowInfoText(State.Hud, FClock, Event.Text.substr(0, kMaxNoticeText));
+  if (State.Flow.FMode == mdGame) ShowInfoText(State.Hud, FServices.Clock, Event.Text.substr(0, kMaxNoticeText));
 }
 
 // A played-back tape brings its notices when they were shown; live, a notice waits
@@ -46,38 +46,38 @@ bool TForm1::HoldNotice(const std::string& Text) {
   constexpr size_t kMaxHeld = 8;  // more in a few seconds are not all worth reading
   const bool InMission = State.Flow.FMode == mdGame || State.Flow.FPaused;
   if (FTape->Mode() == TReplayTape::tmPlay || !InMission) return false;
-  const bool Waits = !FHeldNotices.empty() || (State.Flow.FMode == mdGame && TickerBusy());
+  const bool Waits = !FNotices.Held.empty() || (State.Flow.FMode == mdGame && TickerBusy());
   if (!Waits) return false;
-  if (FHeldNotices.size() < kMaxHeld) FHeldNotices.push_back(Text);
-  FNoticesHeld = true;
+  if (FNotices.Held.size() < kMaxHeld) FNotices.Held.push_back(Text);
+  FNotices.Waiting = true;
   return true;
 }
 
 // A notice that a text of the mission's replaced before its time is held again, at the
 // front, so that it is read whole after that text.
 void TForm1::PassHeldNotice() {
-  if (!FNoticesHeld) return;
+  if (!FNotices.Waiting) return;
   std::lock_guard Lock(FLock);
   const bool MissionGoesOn = (State.Flow.FMode == mdGame || State.Flow.FPaused) && !FDestroying;
-  if (!FShownNotice.empty()) {
-    const bool Replaced = State.Hud.FInfoText != FShownNotice || State.Hud.FInfoTick != FShownNoticeTick;
-    if (Replaced && MissionGoesOn && FTape->RealClock().TickCount() - FShownNoticeTick < kTickerShown) {
-      FHeldNotices.insert(FHeldNotices.begin(), FShownNotice);
-      FShownNotice.clear();
+  if (!FNotices.Shown.empty()) {
+    const bool Replaced = State.Hud.FInfoText != FNotices.Shown || State.Hud.FInfoTick != FNotices.ShownTick;
+    if (Replaced && MissionGoesOn && FTape->RealClock().TickCount() - FNotices.ShownTick < kTickerShown) {
+      FNotices.Held.insert(FNotices.Held.begin(), FNotices.Shown);
+      FNotices.Shown.clear();
     } else if (Replaced || !TickerBusy()) {
-      FShownNotice.clear();
+      FNotices.Shown.clear();
     }
   }
   if (!MissionGoesOn) {
-    FHeldNotices.clear();  // the mission is over: there is no ticker to show them on
-    FShownNotice.clear();
-  } else if (!FHeldNotices.empty() && State.Flow.FMode == mdGame && !State.Flow.FPaused && !TickerBusy()) {
-    const std::string Text = std::move(FHeldNotices.front());
-    FHeldNotices.erase(FHeldNotices.begin());
+    FNotices.Held.clear();  // the mission is over: there is no ticker to show them on
+    FNotices.Shown.clear();
+  } else if (!FNotices.Held.empty() && State.Flow.FMode == mdGame && !State.Flow.FPaused && !TickerBusy()) {
+    const std::string Text = std::move(FNotices.Held.front());
+    FNotices.Held.erase(FNotices.Held.begin());
     PutNotice(Text);
     WatchShownNotice();
   }
-  FNoticesHeld = !FHeldNotices.empty() || !FShownNotice.empty();
+  FNotices.Waiting = !FNotices.Held.empty() || !FNotices.Shown.empty();
 }
 
 // Read on the real clock, past the tape: whether a notice waits is not the game's
