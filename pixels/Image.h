@@ -16,6 +16,14 @@ struct TImage {
   uint32_t At(int32_t X, int32_t Y) const { return Pixels[static_cast<size_t>(Y) * Width + X]; }
 };
 
+// 32-bit ARGB pixels of another owner, read only: rows top to bottom, Width apart.
+struct TPixelsView {
+  const uint32_t* Pixels = nullptr;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  uint32_t At(int32_t X, int32_t Y) const { return Pixels[static_cast<size_t>(Y) * Width + X]; }
+};
+
 // A rectangle of a picture's pixels: its corner and its size.
 struct TImageRect {
   int32_t X = 0;

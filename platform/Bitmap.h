@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "pixels/Image.h"
+
 namespace korvala {
 
 class TStream;
@@ -62,6 +64,7 @@ class TBitmap {
   const uint32_t* ScanLine(int32_t Y) const { return &FPixels[Offset(0, Y)]; }
   uint32_t* ScanLine(int32_t Y) { return &FPixels[Offset(0, Y)]; }
   const std::vector<uint32_t>& Pixels() const { return FPixels; }
+  TPixelsView View() const { return {FPixels.data(), FWidth, FHeight}; }
 
   // Replaces the picture with the BMP file held in Data. EInvalidGraphic (and the
   // bitmap left as it was) when it is not one.

@@ -69,7 +69,7 @@ void TDXDirectDrawSurfaces::DrawBitmapOnSurface(TSurface& Surface, const TBitmap
     ReportError("Invalid bit depth while drawing bitmap onto surface.");
   TSurfaceDC DC;
   if (Surface.GetDC(DC) != srOk) return;
-  DC.BitBlt(0, 0, Desc.Width, Desc.Height, Bitmap, 0, 0);
+  DC.BitBlt(0, 0, Desc.Width, Desc.Height, Bitmap.View(), 0, 0);
   Surface.ReleaseDC(DC);
 }
 

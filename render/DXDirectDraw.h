@@ -15,7 +15,7 @@
 #include <string>
 
 #include "base/Types.h"
-#include "platform/Surface.h"
+#include "pixels/Surface.h"
 #include "resources/XSPackage.h"
 
 namespace korvala {

@@ -12,7 +12,7 @@
 #include "platform/Bitmap.h"
 #include "platform/SoftwareTarget.h"
 #include "platform/Streams.h"
-#include "platform/Surface.h"
+#include "pixels/Surface.h"
 #include "render/DXDirect3DSprites.h"
 #include "render/DXDirectDraw.h"
 #include "render/XSErrorLog.h"

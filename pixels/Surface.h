@@ -16,10 +16,9 @@
 #include <vector>
 
 #include "base/Types.h"
+#include "pixels/Image.h"
 
 namespace korvala {
-
-class TBitmap;
 
 // Results of the surface calls; srOk is success.
 enum TSurfaceResult : uint8_t {
@@ -87,8 +86,8 @@ class TSurfaceDC {
   int32_t SetPixel(int32_t X, int32_t Y, int32_t Color);
   // Copies Width x Height pixels from (SrcX, SrcY) of Source to (X, Y), colours
   // converted to the surface's format; the parts outside either picture are skipped.
-  void BitBlt(int32_t X, int32_t Y, int32_t Width, int32_t Height, const TBitmap& Source,
-              int32_t SrcX, int32_t SrcY);
+  void BitBlt(int32_t X, int32_t Y, int32_t Width, int32_t Height, TPixelsView Source, int32_t SrcX,
+              int32_t SrcY);
 
  private:
   friend class TSurface;

@@ -1,10 +1,9 @@
-#include "platform/Surface.h"
+#include "pixels/Surface.h"
 
 #include <algorithm>
 #include <bit>
 #include <new>
 
-#include "platform/Bitmap.h"
 
 namespace korvala {
 
@@ -201,16 +200,16 @@ int32_t TSurfaceDC::SetPixel(int32_t X, int32_t Y, int32_t Color) {
   return FSurface->RawToColor(Raw);
 }
 
-void TSurfaceDC::BitBlt(int32_t X, int32_t Y, int32_t Width, int32_t Height, const TBitmap& Source,
-                        int32_t SrcX, int32_t SrcY) {
+void TSurfaceDC::BitBlt(int32_t X, int32_t Y, int32_t Width, int32_t Height, TPixelsView Source, int32_t SrcX,
+                        int32_t SrcY) {
   if (!FSurface) return;
   for (int64_t Row = 0; Row < Height; ++Row) {
     const int64_t DY = Y + Row, SY = SrcY + Row;
-    if (DY < 0 || DY >= FSurface->Height() || SY < 0 || SY >= Source.Height()) continue;
+    if (DY < 0 || DY >= FSurface->Height() || SY < 0 || SY >= Source.Height) continue;
     for (int64_t Col = 0; Col < Width; ++Col) {
       const int64_t DX = X + Col, SX = SrcX + Col;
-      if (DX < 0 || DX >= FSurface->Width() || SX < 0 || SX >= Source.Width()) continue;
-      const uint32_t Argb = Source.Pixel(static_cast<int32_t>(SX), static_cast<int32_t>(SY));
+      if (DX < 0 || DX >= FSurface->Width() || SX < 0 || SX >= Source.Width) continue;
+      const uint32_t Argb = Source.At(static_cast<int32_t>(SX), static_cast<int32_t>(SY));
       // 0xAARRGGBB to a colour reference 0x00BBGGRR; the alpha byte is not a colour.
       const uint32_t Color = ((Argb >> 16) & 0xFF) | (Argb & 0xFF00) | ((Argb & 0xFF) << 16);
       FSurface->SetRaw(static_cast<int32_t>(DX), static_cast<int32_t>(DY),
