@@ -2,7 +2,9 @@
 
 namespace korvala {
 
-TBackgroundWriter::TBackgroundWriter() : FThread([this] { Work(); }) {}
+TBackgroundWriter::TBackgroundWriter(bool OwnThread) {
+  if (OwnThread) FThread = std::thread([this] { Work(); });
+}
 
 TBackgroundWriter::~TBackgroundWriter() {
   {
@@ -10,10 +12,14 @@ TBackgroundWriter::~TBackgroundWriter() {
     FEnd = true;
   }
   FWake.notify_all();
-  FThread.join();
+  if (FThread.joinable()) FThread.join();
 }
 
 void TBackgroundWriter::Add(TJob Job) {
+  if (!FThread.joinable()) {
+    Job();
+    return;
+  }
   {
     std::lock_guard Lock(FLock);
     FJobs.push_back(std::move(Job));
@@ -22,6 +28,7 @@ void TBackgroundWriter::Add(TJob Job) {
 }
 
 void TBackgroundWriter::Flush() {
+  if (!FThread.joinable()) return;
   std::unique_lock Lock(FLock);
   FIdle.wait(Lock, [this] { return FJobs.empty() && !FBusy; });
 }

@@ -1,5 +1,6 @@
 // One thread that does queued jobs in the order they came, so that whoever hands them
 // over never waits on the disk: the replays and the screenshots are written this way.
+// Where the program may start no thread (the browser), each job is done as it is added.
 #pragma once
 
 #include <condition_variable>
@@ -14,12 +15,12 @@ class TBackgroundWriter {
  public:
   using TJob = std::function<void()>;
 
-  TBackgroundWriter();
+  explicit TBackgroundWriter(bool OwnThread = true);
   ~TBackgroundWriter();  // does what is queued, then ends the thread
   TBackgroundWriter(const TBackgroundWriter&) = delete;
   TBackgroundWriter& operator=(const TBackgroundWriter&) = delete;
 
-  void Add(TJob Job);  // never waits for the jobs before it
+  void Add(TJob Job);  // never waits for the jobs before it (without a thread: does it)
   void Flush();        // waits until every job added so far is done
 
  private:

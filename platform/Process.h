@@ -1,7 +1,7 @@
-// The process around the game, the part each system does its own way
-// (ProcessPosix.cpp, ProcessWindows.cpp): what is set up first, the command line as
-// UTF-8, where stderr goes, local time, the time since the process started, and the
-// end at once.
+// The process around the game, the part each system does its own way (ProcessPosix.cpp,
+// ProcessWindows.cpp, ProcessEmscripten.cpp): what is set up first, the command line as
+// UTF-8, where stderr goes, local time, the time since the process started, whether
+// threads may be started, and the end at once.
 #pragma once
 
 #include <ctime>
@@ -34,6 +34,11 @@ void SetEnvironment(const std::string& Name, const std::string& Value);
 
 // Names the calling thread for the system's tools (top, /proc, a debugger).
 void NameThisThread(const char* Name);
+
+// Whether the program may start threads of its own. The desktop's systems do; in the
+// browser the page's one thread runs in turn what the desktop hands to threads (the
+// frame timer, the background writers, the picture decoders).
+bool SystemHasThreads();
 
 // The local time of Time.
 std::tm LocalTime(std::time_t Time);

@@ -48,6 +48,8 @@ void SetEnvironment(const std::string& Name, const std::string& Value) {
 
 void NameThisThread(const char* Name) { pthread_setname_np(pthread_self(), Name); }
 
+bool SystemHasThreads() { return true; }
+
 std::tm LocalTime(std::time_t Time) {
   std::tm Local{};
   localtime_r(&Time, &Local);

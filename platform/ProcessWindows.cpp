@@ -80,6 +80,8 @@ void SetEnvironment(const std::string& Name, const std::string& Value) {
 // MinGW's threads are winpthreads', which keep the name for a debugger.
 void NameThisThread(const char* Name) { pthread_setname_np(pthread_self(), Name); }
 
+bool SystemHasThreads() { return true; }
+
 std::tm LocalTime(std::time_t Time) {
   std::tm Local{};
   localtime_s(&Local, &Time);

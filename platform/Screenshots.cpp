@@ -5,6 +5,7 @@
 
 #include "platform/DurableFile.h"
 #include "platform/Paths.h"
+#include "platform/Process.h"
 #include "platform/WindowControls.h"
 
 namespace korvala {
@@ -47,7 +48,7 @@ void TScreenshotWriter::ReportOnStderr(const std::string& FileName, const std::s
   }
 }
 
-TScreenshotWriter::TScreenshotWriter() : FReport(ReportOnStderr) {}
+TScreenshotWriter::TScreenshotWriter() : FReport(ReportOnStderr), FWriter(SystemHasThreads()) {}
 
 void TScreenshotWriter::SetFolder(const std::string& Folder) {
   std::lock_guard Lock(FLock);

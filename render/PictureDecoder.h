@@ -1,7 +1,8 @@
 // Pictures decoded ahead of their turn. Start-up hands over the bytes of every picture
 // at once; worker threads decode them while start-up goes on (the renderer is made in
 // the meantime, on another core), and each is then taken in order and uploaded. The
-// workers see only the bytes handed to them, never the package.
+// workers see only the bytes handed to them, never the package. Where the program may
+// start no thread, a picture is decoded when it is taken.
 #pragma once
 
 #include <atomic>
@@ -42,11 +43,13 @@ class TPictureDecoder {
 
  private:
   void Work();
+  TPicture Decode(const TMemoryStream* Bytes) const;
 
   std::vector<std::unique_ptr<TMemoryStream>> FBytes;
   std::vector<TPicture> FPictures;
   std::vector<uint8_t> FDone;
   int32_t FMaxSide;
+  bool FInline = false;  // no threads: each picture is decoded as it is taken
   std::atomic<size_t> FNext{0};
   std::atomic<bool> FStop{false};
   std::mutex FLock;

@@ -1,9 +1,9 @@
 #include "shell/GameState.h"
 
-#include <bit>
 #include <stdexcept>
 #include <type_traits>
 
+#include "base/Bits.h"
 
 namespace korvala {
 
@@ -27,7 +27,7 @@ class TStateWriter {
   void I32(int32_t& V) { Put(static_cast<uint32_t>(V), 4); }
   void U32(uint32_t& V) { Put(V, 4); }
   void Bool(bool& V) { FOut.push_back(V ? 1 : 0); }
-  void F64(double& V) { Put(std::bit_cast<uint64_t>(V), 8); }
+  void F64(double& V) { Put(BitCast<uint64_t>(V), 8); }
   void Random(TRandom& V) { Put(V.Seed(), 4); }
   template <typename T>
   void Unrecorded(T&) {}
@@ -89,7 +89,7 @@ class TStateReader {
     if (B > 1) Fail("a flag is neither 0 nor 1");
     V = B != 0;
   }
-  void F64(double& V) { V = std::bit_cast<double>(FIn.LE(8)); }
+  void F64(double& V) { V = BitCast<double>(FIn.LE(8)); }
   void Random(TRandom& V) { V.SetSeed(Get(4)); }
   void Str(std::string& V) { V = FIn.Text(FIn.Count()); }
   template <typename T>
@@ -140,7 +140,7 @@ class TStateHasher {
   void I32(int32_t& V) { FDigest.Word(static_cast<uint32_t>(V)); }
   void U32(uint32_t& V) { FDigest.Word(V); }
   void Bool(bool& V) { FDigest.Word(V ? 1 : 0); }
-  void F64(double& V) { FDigest.Word(std::bit_cast<uint64_t>(V)); }
+  void F64(double& V) { FDigest.Word(BitCast<uint64_t>(V)); }
   void Random(TRandom& V) { FDigest.Word(V.Seed()); }
   template <typename T>
   void Unrecorded(T&) {}

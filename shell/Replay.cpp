@@ -1,7 +1,6 @@
 #include "shell/Replay.h"
 
-#include <bit>
-
+#include "base/Bits.h"
 #include "pixels/DrawList.h"
 #include "platform/Input.h"
 #include "shell/Form1.h"
@@ -21,10 +20,10 @@ uint64_t DrawListDigest(const TDrawList& List) {
       D.Word(static_cast<uint32_t>(C.Source.Left) | (uint64_t{static_cast<uint32_t>(C.Source.Top)} << 32));
       D.Word(static_cast<uint32_t>(C.Source.Right) | (uint64_t{static_cast<uint32_t>(C.Source.Bottom)} << 32));
     }
-    D.Word(std::bit_cast<uint32_t>(C.X) | (uint64_t{std::bit_cast<uint32_t>(C.Y)} << 32));
-    D.Word(std::bit_cast<uint32_t>(C.ScaleX) | (uint64_t{std::bit_cast<uint32_t>(C.ScaleY)} << 32));
-    D.Word(std::bit_cast<uint32_t>(C.CenterX) | (uint64_t{std::bit_cast<uint32_t>(C.CenterY)} << 32));
-    D.Word(std::bit_cast<uint32_t>(C.Rotation) | (uint64_t{C.Color} << 32));
+    D.Word(BitCast<uint32_t>(C.X) | (uint64_t{BitCast<uint32_t>(C.Y)} << 32));
+    D.Word(BitCast<uint32_t>(C.ScaleX) | (uint64_t{BitCast<uint32_t>(C.ScaleY)} << 32));
+    D.Word(BitCast<uint32_t>(C.CenterX) | (uint64_t{BitCast<uint32_t>(C.CenterY)} << 32));
+    D.Word(BitCast<uint32_t>(C.Rotation) | (uint64_t{C.Color} << 32));
   }
   return D.Value();
 }

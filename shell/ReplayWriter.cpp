@@ -18,7 +18,7 @@ namespace korvala {
 std::string ReplayFolder(const std::string& PlayerDirectory) { return JoinPath(PlayerDirectory, "replays"); }
 
 TReplayWriter::TReplayWriter(std::string Folder, std::string PackagePath, int32_t Keep)
-    : FFolder(std::move(Folder)), FPackagePath(std::move(PackagePath)), FKeep(Keep) {}
+    : FFolder(std::move(Folder)), FPackagePath(std::move(PackagePath)), FKeep(Keep), FWriter(SystemHasThreads()) {}
 
 bool IsRecordedReplayName(const std::string& Name, std::pair<std::string, int32_t>* Order) {
   // Exactly what Write makes: strftime's "%Y-%m-%d_%H-%M-%S" of a real time, "_mission"

@@ -10,7 +10,7 @@ namespace korvala {
 
 TXSTimer::TXSTimer(TComponent* Owner, IClock& Clock, TSynchronizer* Sync)
     : TComponent(Owner), FClock(Clock), FSync(Sync) {
-  FThread = std::thread([this] { Execute(); });
+  if (SystemHasThreads()) FThread = std::thread([this] { Execute(); });
 }
 
 TXSTimer::~TXSTimer() {
@@ -22,7 +22,7 @@ TXSTimer::~TXSTimer() {
   FTerminated = true;
   FEvent.Set();
   if (FSync) FSync->WakeWaiters();
-  FThread.join();
+  if (FThread.joinable()) FThread.join();
 }
 
 bool TXSTimer::Enabled() const {
@@ -88,6 +88,35 @@ void TXSTimer::ResetSchedule() {
   FEvent.Set();
 }
 
+uint32_t TXSTimer::UntilNextTick() {
+  if (!FEnabled || !(FOnTimer || FOnAsyncTimer)) return INFINITE_WAIT;
+  // A hold moves the next tick forward to its end; what it skips is not owed.
+  if (FHolding) {
+    if (static_cast<int32_t>(FHoldTime - FNextTime) > 0) FNextTime = FHoldTime;
+    FHolding = false;
+  }
+  const uint32_t Now = FClock.TimeGetTime();
+  const auto Due = static_cast<int32_t>(FNextTime - Now);
+  if (Due > 0) return static_cast<uint32_t>(Due);
+  // Late by -Due ms; more than ten intervals behind drops the backlog.
+  if (-static_cast<int64_t>(Due) > 10 * static_cast<int64_t>(FInterval)) FNextTime = Now;
+  return 0;
+}
+
+uint32_t TXSTimer::Pump() {
+  THandler Async;
+  {
+    std::lock_guard Lock(FMutex);
+    const uint32_t Wait = UntilNextTick();
+    if (Wait != 0) return Wait;
+    FNextTime += FInterval;
+    Async = FOnAsyncTimer;
+  }
+  if (Async) (*Async)(Owner());
+  std::lock_guard Lock(FMutex);
+  return UntilNextTick();
+}
+
 void TXSTimer::Execute() {
   NameThisThread("korvala-frames");
   try {
@@ -95,22 +124,7 @@ void TXSTimer::Execute() {
       uint32_t Wait = INFINITE_WAIT;
       {
         std::lock_guard Lock(FMutex);
-        if (FEnabled && (FOnTimer || FOnAsyncTimer)) {
-          // A hold moves the next tick forward to its end; what it skips is not owed.
-          if (FHolding) {
-            if (static_cast<int32_t>(FHoldTime - FNextTime) > 0) FNextTime = FHoldTime;
-            FHolding = false;
-          }
-          const uint32_t Now = FClock.TimeGetTime();
-          const auto Due = static_cast<int32_t>(FNextTime - Now);
-          if (Due > 0) {
-            Wait = static_cast<uint32_t>(Due);
-          } else {
-            // Late by -Due ms; more than ten intervals behind drops the backlog.
-            if (-static_cast<int64_t>(Due) > 10 * static_cast<int64_t>(FInterval)) FNextTime = Now;
-            Wait = 0;
-          }
-        }
+        Wait = UntilNextTick();
       }
       const TWaitResult Result =
           Wait == 0 ? TWaitResult::wrTimeout : FClock.WaitForEvent(FEvent, Wait);

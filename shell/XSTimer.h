@@ -21,7 +21,8 @@ class TSynchronizer;
 
 class TXSTimer : public TComponent {
  public:
-  // Starts the thread at once; it waits without limit until a handler is assigned.
+  // Starts the thread at once (where threads may be started); it waits without limit
+  // until a handler is assigned.
   // Sync runs OnTimer on the window thread; without one, OnTimer is never called.
   TXSTimer(TComponent* Owner, IClock& Clock, TSynchronizer* Sync = nullptr);
   // Disables the timer, wakes the thread and joins it: when the destructor returns, no
@@ -43,6 +44,11 @@ class TXSTimer : public TComponent {
   // owed. Any property change cancels the hold. Callable from the handlers.
   void HoldUntil(uint32_t Time);
 
+  // Where the program may start no thread (the browser), the timer has none: the page's
+  // loop calls this often. It runs OnAsyncTimer if a tick is due and returns the ms
+  // until the next one (INFINITE_WAIT when none is scheduled). OnTimer is not called.
+  uint32_t Pump();
+
   // Why the thread ended, if it ended on an error ("DXTimer: WaitResult = -1?" or a
   // handler's exception); empty while it runs.
   std::string ThreadError() const;
@@ -50,7 +56,8 @@ class TXSTimer : public TComponent {
  private:
   using THandler = std::shared_ptr<const TNotifyEvent>;
 
-  void ResetSchedule();  // caller holds FMutex
+  void ResetSchedule();      // caller holds FMutex
+  uint32_t UntilNextTick();  // caller holds FMutex; 0 when a tick is due
   void Execute();
   void SynchronizedTick(const THandler& Handler);
 

@@ -30,5 +30,18 @@ TEST(BackgroundWriter, JobsInOrderFlushWaitsTheEndDrains) {
   EXPECT_EQ(Done, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
+// Without a thread of its own (the browser) a job is done as it is added, on the
+// caller's thread, and Flush has nothing to wait for.
+TEST(BackgroundWriter, WithoutAThreadEachJobIsDoneAsItIsAdded) {
+  std::vector<std::thread::id> Ran;
+  TBackgroundWriter Writer(false);
+  Writer.Add([&Ran] { Ran.push_back(std::this_thread::get_id()); });
+  ASSERT_EQ(Ran.size(), 1u);
+  EXPECT_EQ(Ran[0], std::this_thread::get_id());
+  Writer.Add([&Ran] { Ran.push_back(std::this_thread::get_id()); });
+  Writer.Flush();
+  EXPECT_EQ(Ran.size(), 2u);
+}
+
 }  // namespace
 }  // namespace korvala
