@@ -14,11 +14,12 @@ namespace korvala {
 
 namespace {
 
-std::atomic<bool> GStarting{false};
-std::atomic<bool> GKeep{false};
 std::atomic<size_t> GReserve{0};
 
 #ifdef KORVALA_KEEPS_HEAP
+std::atomic<bool> GStarting{false};
+std::atomic<bool> GKeep{false};
+
 // More than start-up holds at once: at its end 57 MB are in use with GL, 92 MB with
 // the software renderer. What is never touched costs no memory.
 constexpr size_t kStartupReserve = size_t{256} << 20;

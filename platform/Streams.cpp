@@ -74,7 +74,7 @@ void TMemoryStream::Reserve(size_t MinCapacity, bool Exact) {
   if (MinCapacity <= FCapacity) return;
   size_t NewCapacity = MinCapacity;
   if (!Exact) NewCapacity = std::max(MinCapacity, FCapacity + FCapacity / 2);
-  auto NewMemory = std::make_unique_for_overwrite<uint8_t[]>(NewCapacity);
+  std::unique_ptr<uint8_t[]> NewMemory(new uint8_t[NewCapacity]);  // left uninitialised, as it is overwritten
   if (FSize != 0) std::memcpy(NewMemory.get(), FMemory.get(), FSize);
   FMemory = std::move(NewMemory);
   FCapacity = NewCapacity;

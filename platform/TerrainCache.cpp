@@ -50,7 +50,6 @@ TTerrainCache::TTerrainCache(SDL_Renderer* Renderer, int ScreenW, int ScreenH, T
                              TTexture Texture, TShown Shown, TSolid Solid, TPicture Picture)
     : FRenderer(Renderer),
       FScreenW(ScreenW),
-      FScreenH(ScreenH),
       FPictureW(ScreenW + 2 * kMarginX),
       FPictureH(ScreenH),
       FTilesW((FPictureW + kTile - 1) / kTile),

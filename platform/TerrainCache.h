@@ -117,8 +117,8 @@ class TTerrainCache {
   int Wrap(int Row) const { return ((Row % FPictureH) + FPictureH) % FPictureH; }
 
   SDL_Renderer* FRenderer;
-  int FScreenW, FScreenH;
-  int FPictureW, FPictureH;  // the screen plus the side margins
+  int FScreenW;
+  int FPictureW, FPictureH;  // the screen plus the side margins; as high as the screen
   int FTilesW, FTilesH;      // squares of the picture, for judging what a change covers
   TDraw FDraw;
   TTexture FTexture;
