@@ -40,6 +40,10 @@ void NameThisThread(const char* Name);
 // frame timer, the background writers, the picture decoders).
 bool SystemHasThreads();
 
+// The game has ended and everything is saved: in the browser the page says so and
+// offers to start again; elsewhere the process ends next, and this does nothing.
+void AnnounceEnd();
+
 // The local time of Time.
 std::tm LocalTime(std::time_t Time);
 

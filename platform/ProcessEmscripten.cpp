@@ -29,6 +29,12 @@ void NameThisThread(const char*) {}
 
 bool SystemHasThreads() { return false; }
 
+void AnnounceEnd() {
+  EM_ASM({
+    if (Module.gameEnded) Module.gameEnded();
+  });
+}
+
 std::tm LocalTime(std::time_t Time) {
   std::tm Local{};
   localtime_r(&Time, &Local);

@@ -50,6 +50,8 @@ void NameThisThread(const char* Name) { pthread_setname_np(pthread_self(), Name)
 
 bool SystemHasThreads() { return true; }
 
+void AnnounceEnd() {}
+
 std::tm LocalTime(std::time_t Time) {
   std::tm Local{};
   localtime_r(&Time, &Local);

@@ -412,7 +412,7 @@ bool TAppWindow::KeyHeld(uint16_t Key) const {
   return Key < keyCount && FImpl->Keys[Key].load(std::memory_order_relaxed) != 0;
 }
 
-void TAppWindow::Run(IFormEvents& Events) {
+void TAppWindow::Run(IFormEvents& Events, std::function<void()> AtEnd) {
   SDL_ShowWindow(FImpl->Window);
   if (FImpl->FullScreen) {
     KeepOverDisplay(FImpl->Window);
@@ -421,9 +421,19 @@ void TAppWindow::Run(IFormEvents& Events) {
   }
   SDL_RaiseWindow(FImpl->Window);
   FImpl->Active = (SDL_GetWindowFlags(FImpl->Window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  RunEventLoop([this, &Events](bool Wait) { return Pass(Events, Wait); }, FIdle,
+               [this, AtEnd = std::move(AtEnd)] {
+                 SDL_HideWindow(FImpl->Window);
+                 if (AtEnd) AtEnd();
+               });
+}
+
+void TAppWindow::SetOnIdle(std::function<uint32_t()> Idle) { FIdle = std::move(Idle); }
+
+bool TAppWindow::Pass(IFormEvents& Events, bool Wait) {
   bool Closed = false;
   SDL_Event E;
-  while (!Closed) {
+  {
     // A forgiven focus loss is watched: the focus may rest on nobody for a moment and
     // only then reach another program's window (Wine answers so), which counts at once.
     const bool WatchFocus = FImpl->LossForgiven && FImpl->InFocusGrace();
@@ -431,9 +441,13 @@ void TAppWindow::Run(IFormEvents& Events) {
     // While a controller's stick moves the cursor, or a forgiven loss is watched, the loop
     // wakes often enough for it.
     const bool Often = FImpl->Pads->Pushed() || WatchFocus;
-    if (!(Often ? SDL_WaitEventTimeout(&E, WatchFocus ? 5 : 15) : SDL_WaitEvent(&E))) {
+    const bool Got = !Wait ? SDL_PollEvent(&E) != 0
+                     : Often ? SDL_WaitEventTimeout(&E, WatchFocus ? 5 : 15) != 0
+                             : SDL_WaitEvent(&E) != 0;
+    if (!Got) {
       FImpl->Pads->Step(Events, SDL_GetTicks());
-      continue;
+      if (!Wait) FImpl->PresentNewest();
+      return false;
     }
     do {
       if (FImpl->Pads->HandleEvent(E, Events)) continue;
@@ -518,7 +532,7 @@ void TAppWindow::Run(IFormEvents& Events) {
     if (!Closed) FImpl->Pads->Step(Events, SDL_GetTicks());
     if (!Closed) FImpl->PresentNewest();
   }
-  SDL_HideWindow(FImpl->Window);
+  return Closed;
 }
 
 }  // namespace korvala

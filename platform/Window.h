@@ -39,8 +39,14 @@ class TAppWindow final : public IFormWindow, public IDisplay, public IKeySource 
   TAppWindow(const std::string& Caption, int Width, int Height);
   ~TAppWindow() override;
 
-  // Shows the window and dispatches events to Events until the window closes.
-  void Run(IFormEvents& Events);
+  // Shows the window and dispatches events to Events until the window closes, then
+  // hides it and runs AtEnd. On the desktop Run returns after that. In the browser it
+  // does not return: the page runs the loop's passes, the last of which runs AtEnd.
+  void Run(IFormEvents& Events, std::function<void()> AtEnd = {});
+  // Where the program may start no thread (the browser), the loop runs Idle between its
+  // passes for the work the desktop's threads do (the frame timer); Idle returns the ms
+  // until it wants to run again. Set it before Run.
+  void SetOnIdle(std::function<uint32_t()> Idle);
   TSynchronizer& Synchronizer() { return FSync; }
   uint64_t PresentedFrames() const;  // frames replayed and presented so far
   // Window thread: shows the newest published frame now, as the event loop does after
@@ -89,8 +95,13 @@ class TAppWindow final : public IFormWindow, public IDisplay, public IKeySource 
   uint64_t HeldStates() const override;
 
  private:
+  // One pass of the loop: the events there are (Wait: waiting for one first) handed to
+  // Events, then the newest frame shown. True once the window has closed.
+  bool Pass(IFormEvents& Events, bool Wait);
+
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;
+  std::function<uint32_t()> FIdle;
   TSynchronizer FSync;
 };
 

@@ -143,4 +143,11 @@ void KeepOverDisplay(SDL_Window* Window) {
   XFlush(Dpy);
 }
 
+void RunEventLoop(const std::function<bool(bool Wait)>& Pass, const std::function<uint32_t()>&,
+                  const std::function<void()>& End) {
+  while (!Pass(true)) {
+  }
+  End();
+}
+
 }  // namespace korvala

@@ -32,4 +32,11 @@ std::optional<bool> FocusWentToAnotherWindow(SDL_Window* Window) {
 
 void KeepOverDisplay(SDL_Window*) {}
 
+void RunEventLoop(const std::function<bool(bool Wait)>& Pass, const std::function<uint32_t()>&,
+                  const std::function<void()>& End) {
+  while (!Pass(true)) {
+  }
+  End();
+}
+
 }  // namespace korvala

@@ -29,6 +29,7 @@
 #include "shell/Form1.h"
 #include "shell/ReplayMain.h"
 #include "shell/ReplayWriter.h"
+#include "shell/XSTimer.h"
 
 namespace {
 
@@ -141,9 +142,13 @@ int main(int argc, char** argv) {
                      MsSinceProcessStart(), MainAt, CreatedAt);
       });
     }
-    Window.Run(Form);
-    Target.Set(nullptr);
-    Form.FormDestroy();
+    // Where no thread runs the frame timer, the window's loop pumps it.
+    if (!SystemHasThreads()) Window.SetOnIdle([&Form] { return Form.Timer()->Pump(); });
+    Window.Run(Form, [&Target, &Form] {
+      Target.Set(nullptr);
+      Form.FormDestroy();
+      AnnounceEnd();
+    });
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "Korvala: %s\n", Error.what());
     return 1;
