@@ -59,6 +59,12 @@ bool IsWritableDirectory(const std::string& Directory) {
 }
 
 bool IsInstalledProgramDirectory(const std::string& ProgramDirectory) {
+#ifdef __EMSCRIPTEN__
+  // The page installs the game: the player's files go to the home folder, which the
+  // page keeps in the browser's storage.
+  (void)ProgramDirectory;
+  return true;
+#endif
   const fs::path Program = fs::path(ProgramDirectory).lexically_normal();
   const fs::path Folder = Program.has_filename() ? Program : Program.parent_path();
   if (Folder.filename() != "bin") return false;
@@ -87,8 +93,12 @@ std::string MakeDataFolder(const std::string& Directory) {
   fs::path Partial;
   for (const fs::path& Part : fs::path(Directory)) {
     Partial /= Part;
+    // A folder that is there already is taken, whatever mkdir says of it (the browser's
+    // file system refuses "/" with EINVAL).
     if (mkdir(Partial.c_str(), 0700) != 0 && errno != EEXIST) {
-      return Partial.string() + ": " + std::strerror(errno);
+      const int Error = errno;
+      std::error_code Ignored;
+      if (!fs::is_directory(Partial, Ignored)) return Partial.string() + ": " + std::strerror(Error);
     }
   }
   std::error_code Error;

@@ -68,6 +68,22 @@ void SyncFolder(const std::string& Dir) {
   if (Fd.Get() >= 0) fsync(Fd.Get());
 }
 
+// A second name for the file From, failing with EEXIST where To exists. The browser's
+// file system has no hard links; there the program is alone with its files (one thread,
+// one page), so a test and a rename do the same.
+bool LinkNew(const std::string& From, const std::string& To) {
+#ifdef __EMSCRIPTEN__
+  struct stat Info {};
+  if (lstat(To.c_str(), &Info) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return rename(From.c_str(), To.c_str()) == 0;
+#else
+  return link(From.c_str(), To.c_str()) == 0;
+#endif
+}
+
 // Gives the new file Fd the name Name: links an unnamed file there (failing with EEXIST
 // when Name exists), or renames (links, when not Replace) the named Temporary to it. An
 // unnamed file that replaces Name is linked under a temporary name first, which
@@ -96,7 +112,7 @@ bool NameNewFile(int Fd, std::string& Temporary, const std::string& Name, bool R
       return false;
     }
   }
-  if (Replace ? rename(Temporary.c_str(), Name.c_str()) != 0 : link(Temporary.c_str(), Name.c_str()) != 0) {
+  if (Replace ? rename(Temporary.c_str(), Name.c_str()) != 0 : !LinkNew(Temporary, Name)) {
     Error = errno;
     return false;  // the temporary is removed with the file
   }
@@ -172,6 +188,13 @@ namespace durable {
 std::string Reason(int Error) { return std::strerror(Error); }
 
 bool OpenUnnamed(const std::string& Target, intptr_t& Handle, int& Error) {
+#ifdef __EMSCRIPTEN__
+  // The browser's file system has no unnamed files: a named temporary stands in.
+  (void)Target;
+  (void)Handle;
+  Error = EOPNOTSUPP;
+  return false;
+#endif
   const int Fd = open(DirName(Target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
   if (Fd < 0) {
     Error = errno;
