@@ -2,6 +2,9 @@
 // named temporaries where the file system has none, linked or renamed into place; the
 // settings file's lock is flock.
 #include <dirent.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -62,10 +65,18 @@ bool WriteAll(int Fd, std::string_view Data, off_t Offset, int& Error) {
 }
 
 // The rename itself reaches the disk with the folder; a folder that cannot be flushed
-// (some file systems refuse) does not undo a finished write.
+// (some file systems refuse) does not undo a finished write. In the browser the page
+// writes its storage instead, at once.
 void SyncFolder(const std::string& Dir) {
+#ifdef __EMSCRIPTEN__
+  (void)Dir;
+  EM_ASM({
+    if (Module.filesChanged) Module.filesChanged();
+  });
+#else
   TFd Fd(open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (Fd.Get() >= 0) fsync(Fd.Get());
+#endif
 }
 
 // A second name for the file From, failing with EEXIST where To exists. The browser's
