@@ -64,19 +64,22 @@ bool WriteAll(int Fd, std::string_view Data, off_t Offset, int& Error) {
   return true;
 }
 
-// The rename itself reaches the disk with the folder; a folder that cannot be flushed
-// (some file systems refuse) does not undo a finished write. In the browser the page
-// writes its storage instead, at once.
-void SyncFolder(const std::string& Dir) {
+// In the browser a file's bytes reach the disk when the page writes its storage, which
+// it does when told that a file has changed.
+void TellPageFilesChanged() {
 #ifdef __EMSCRIPTEN__
-  (void)Dir;
   EM_ASM({
     if (Module.filesChanged) Module.filesChanged();
   });
-#else
+#endif
+}
+
+// The rename itself reaches the disk with the folder; a folder that cannot be flushed
+// (some file systems refuse) does not undo a finished write.
+void SyncFolder(const std::string& Dir) {
   TFd Fd(open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (Fd.Get() >= 0) fsync(Fd.Get());
-#endif
+  TellPageFilesChanged();
 }
 
 // A second name for the file From, failing with EEXIST where To exists. The browser's
@@ -365,7 +368,10 @@ bool WriteAt(intptr_t Handle, std::string_view Data, uint64_t Offset, int& Error
 }
 
 bool Flush(intptr_t Handle, int& Error) {
-  if (fsync(static_cast<int>(Handle)) == 0) return true;
+  if (fsync(static_cast<int>(Handle)) == 0) {
+    TellPageFilesChanged();
+    return true;
+  }
   Error = errno;
   return false;
 }

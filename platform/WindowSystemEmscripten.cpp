@@ -1,8 +1,8 @@
 // The page's canvas has no window system below SDL: nothing destroys it from outside,
 // the page is its own window manager, and where the focus went the page's visibility
 // tells SDL, which reports it as the window's focus. The event loop is the page's: a
-// pass runs from a timer of the page, which is set again each time for when the game
-// next has work, and at most 10 ms ahead so that input is taken up at once.
+// pass runs from a timer of the page, which is set again each time for just before the
+// game next has work, and at most 10 ms ahead so that input is taken up at once.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -38,7 +38,14 @@ void LoopStep(void* Argument) {
     Loop->End();
     return;
   }
-  emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, static_cast<int>(std::clamp<uint32_t>(Wait, 1, 10)));
+  // A page's timer fires late by a millisecond or more, and a chain of short ones waits
+  // at least 4 ms each, so the last stretch before the game's work is due is run at once
+  // from the page's message queue: the frame gate then opens on its millisecond.
+  if (Wait <= 2) {
+    emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+  } else {
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, static_cast<int>(std::min<uint32_t>(Wait - 2, 10)));
+  }
 }
 
 }  // namespace

@@ -33,9 +33,7 @@ try {
   const load = async () => {
     const start = Date.now();
     await page.goto(address);
-    await page.waitForFunction(
-      () => typeof FS !== "undefined" && document.getElementById("loading").style.display === "none",
-      { timeout: 30000 });
+    await page.waitForFunction(() => window.korvalaReady === true, { timeout: 30000 });
     return Date.now() - start;
   };
   const box = async () => (await page.$("#canvas")).boundingBox();
@@ -47,12 +45,16 @@ try {
     await page.mouse.click(px, py);
     await sleep(400);
   };
+  // The intro ends at a click; a click where the main menu has nothing to press is
+  // repeated, so that one taken before the game listens does not matter.
+  const skipIntro = async () => {
+    for (let i = 0; i < 5; ++i) await click(100, 500);
+  };
   const readFile = (name) =>
     page.evaluate((p) => { try { return Array.from(FS.readFile(p)); } catch (e) { return null; } }, name);
 
   const loadMs = await load();
-  await sleep(1000);
-  await click(400, 300);  // a click ends the intro
+  await skipIntro();
   await page.screenshot({ path: path.join(outFolder, "menu.png") });
   check(errors.length === 0, `the page loads the game in ${loadMs} ms without an error`);
 
@@ -86,12 +88,15 @@ try {
 
   // A profile chosen, the page reloaded: still chosen.
   await load();
-  await sleep(1000);
-  await click(400, 300);
+  await skipIntro();
   await click(575, 355);  // "Profili"
+  const savesBefore = await page.evaluate(() => window.korvalaStorage().saves);
   await click(500, 230);  // the third profile
   await page.screenshot({ path: path.join(outFolder, "profile.png") });
-  await sleep(500);  // the page writes the storage at once; its database takes a moment
+  // The page writes its storage as soon as the game has written the file.
+  await page.waitForFunction(
+    (before) => { const s = window.korvalaStorage(); return s.saves > before && !s.busy; },
+    { timeout: 10000 }, savesBefore);
   await load();
   const config = Buffer.from((await readFile(`${dataFolder}/config.ini`)) || []).toString("latin1");
   check(/^profils\s*=\s*3\s*$/im.test(config),
