@@ -10,9 +10,9 @@ TPictureDecoder::TPictureDecoder(std::vector<std::unique_ptr<TMemoryStream>> Pic
     : FBytes(std::move(Pictures)), FPictures(FBytes.size()), FDone(FBytes.size(), 0), FMaxSide(MaxSide) {
   // One core is left to start-up, which makes the renderer meanwhile. Without threads
   // each picture is decoded when it is taken.
-  const unsigned Cores = std::max(2u, std::thread::hardware_concurrency());
-  const size_t Count = SystemHasThreads() ? std::min<size_t>({Cores - 1, 3, FBytes.size()}) : 0;
   FInline = !SystemHasThreads();
+  const unsigned Cores = std::max(2u, std::thread::hardware_concurrency());
+  const size_t Count = FInline ? 0 : std::min<size_t>({Cores - 1, 3, FBytes.size()});
   if (Count > 0) BeginDecodingThreads();
   for (size_t i = 0; i < Count; ++i) FWorkers.emplace_back([this] { Work(); });
   if (FWorkers.empty()) FFinished.notify_all();
