@@ -23,16 +23,6 @@ struct TAnyField {
   operator T() const;
 };
 
-// The number of fields of aggregate T: the most initialisers it can be braced from.
-template <typename T, typename... TFields>
-constexpr size_t FieldCount() {
-  if constexpr (requires { T{TFields{}..., TAnyField{}}; }) {
-    return FieldCount<T, TFields..., TAnyField>();
-  } else {
-    return sizeof...(TFields);
-  }
-}
-
 // Converts to any class type: counts the members of an aggregate of structs, where an
 // initialiser that also converts to a number would be ambiguous for a class built from one.
 struct TAnyMember {
@@ -41,13 +31,24 @@ struct TAnyMember {
   operator T() const;
 };
 
-template <typename T, typename... TMembers>
-constexpr size_t MemberCount() {
-  if constexpr (requires { T{TMembers{}..., TAnyMember{}}; }) {
-    return MemberCount<T, TMembers..., TAnyMember>();
+// The most initialisers of kind TProbe that aggregate T can be braced from.
+template <typename TProbe, typename T, typename... TGiven>
+constexpr size_t BracedCount() {
+  if constexpr (requires { T{TGiven{}..., TProbe{}}; }) {
+    return BracedCount<TProbe, T, TGiven..., TProbe>();
   } else {
-    return sizeof...(TMembers);
+    return sizeof...(TGiven);
   }
+}
+
+// The number of fields of aggregate T, and of members of an aggregate of structs.
+template <typename T>
+constexpr size_t FieldCount() {
+  return BracedCount<TAnyField, T>();
+}
+template <typename T>
+constexpr size_t MemberCount() {
+  return BracedCount<TAnyMember, T>();
 }
 
 // A visitor that notes where each visited field lies; lists and tables count as one
